@@ -1,0 +1,38 @@
+# Helpers shared by the subsystem source lists (src/*/sources.cmake), the tests and the benches.
+
+# ozm_sources(COMMON files... SSE2 files... SSE42 files...)
+# COMMON files build everywhere; SSE2 files only on x86 builds that are not portable; SSE42 files
+# likewise, compiled with the SSE4.2 instruction set enabled for that file alone (their kernels
+# run only behind the core library's feature answer).
+function(ozm_sources)
+  cmake_parse_arguments(ARG "" "" "COMMON;SSE2;SSE42" ${ARGN})
+  foreach(f IN LISTS ARG_COMMON)
+    set_property(GLOBAL APPEND PROPERTY OZM_SOURCES_COMMON "${CMAKE_CURRENT_LIST_DIR}/${f}")
+  endforeach()
+  foreach(f IN LISTS ARG_SSE2)
+    set_property(GLOBAL APPEND PROPERTY OZM_SOURCES_SSE2 "${CMAKE_CURRENT_LIST_DIR}/${f}")
+  endforeach()
+  foreach(f IN LISTS ARG_SSE42)
+    set_property(GLOBAL APPEND PROPERTY OZM_SOURCES_SSE42 "${CMAKE_CURRENT_LIST_DIR}/${f}")
+  endforeach()
+endfunction()
+
+# ozm_implements(names...): these exports have their implementation (ownImpl_<name>) built; every
+# other slot of the entry table points to the placeholder.
+function(ozm_implements)
+  set_property(GLOBAL APPEND PROPERTY OZM_IMPLEMENTED ${ARGN})
+endfunction()
+
+# ozm_test(name sources...): one GoogleTest executable linked against the library's objects, the
+# entry stubs and the substitutable test core (tests/support), registered with CTest.
+function(ozm_test name)
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE ozmtest_support)
+  add_test(NAME ${name} COMMAND ${name})
+endfunction()
+
+# ozm_bench(name sources...): one Google Benchmark executable; peers are linked where found.
+function(ozm_bench name)
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE ozmbench_support)
+endfunction()

@@ -1,0 +1,47 @@
+// libozmcore: allocation, the processor-feature answer and the largest cache size.
+#include "core/ozmcore.h"
+
+#include <stdint.h>
+#include <stdlib.h>
+
+#include "core/cpu_info.h"
+
+extern "C" {
+
+void* OZM_STDCALL ozmMalloc(int32_t size) {
+    if (size < 1) return nullptr;
+#if defined(_WIN32)
+    return _aligned_malloc(static_cast<size_t>(size), 16);
+#else
+    void* block = nullptr;
+    if (posix_memalign(&block, 16, static_cast<size_t>(size)) != 0) return nullptr;
+    return block;
+#endif
+}
+
+void OZM_STDCALL ozmFree(void* ptr) {
+#if defined(_WIN32)
+    _aligned_free(ptr);
+#else
+    free(ptr);
+#endif
+}
+
+int32_t ownGetFeature(ozmCpuFeatures mask) {
+    ozmCpuFeatures have = 0;
+    if (ozm::core::cpuHasSse42()) have |= ozmCpuFeatureSSE42;
+    return (mask != 0 && (have & mask) == mask) ? 1 : 0;
+}
+
+ozmStatus OZM_STDCALL ozmGetMaxCacheSizeB(int32_t* pSize) {
+    if (pSize == nullptr) return ozmErrNullPtr;
+    int64_t bytes = ozm::core::cpuLargestCacheBytes();
+    if (bytes <= 0) {
+        *pSize = 0;
+        return ozmErrBadArg;
+    }
+    *pSize = bytes > INT32_MAX ? INT32_MAX : static_cast<int32_t>(bytes);
+    return ozmOk;
+}
+
+}  // extern "C"

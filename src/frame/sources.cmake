@@ -1,0 +1,4 @@
+ozm_sources(COMMON
+  version.cpp
+  memory.cpp)
+ozm_implements(ozmbqGetLibVersion)

@@ -1,0 +1,3 @@
+ozm_sources(COMMON
+  regexp_free.cpp)
+ozm_implements(ozmsRegExpFree)

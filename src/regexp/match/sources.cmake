@@ -1,0 +1,1 @@
+# The matcher is not built yet.

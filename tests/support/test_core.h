@@ -1,0 +1,36 @@
+// Control of the test core, which the test programs link in place of libozmcore. By default it
+// answers like the real core; a CoreOverride forces the feature answer, fails allocations or
+// fails (or fixes) the cache query for its lifetime, and counts the calls made.
+#pragma once
+
+#include <stdint.h>
+
+namespace ozmtest {
+
+enum class Feature { Real, Zero, NonZero };
+enum class Cache { Real, Fail, Fixed };
+
+struct CoreCalls {
+    int featureQueries = 0;
+    int cacheQueries = 0;
+    int allocations = 0;
+    int releases = 0;
+};
+
+class CoreOverride {
+public:
+    CoreOverride();
+    ~CoreOverride();
+    CoreOverride(const CoreOverride&) = delete;
+    CoreOverride& operator=(const CoreOverride&) = delete;
+
+    CoreOverride& feature(Feature f);
+    CoreOverride& failAllocations(bool fail = true);
+    CoreOverride& cache(Cache mode, int32_t bytes = 0);
+};
+
+// The calls made to the test core since the last reset.
+CoreCalls coreCalls();
+void resetCoreCalls();
+
+}  // namespace ozmtest

@@ -1,0 +1,8 @@
+// ozm case (not built yet).
+#include "commands.h"
+
+namespace ozmtool {
+
+void addCase(CLI::App& app, Run& run) {}
+
+}  // namespace ozmtool
