@@ -56,28 +56,65 @@ TEST(EntryTable, FreeFunctionsShareOneSlotImplementation) {
     EXPECT_EQ(ozmEntryTable[freeSlot], reinterpret_cast<ozmEntry>(&ownImpl_ozmsRegExpFree));
 }
 
-#if defined(__x86_64__) && !defined(OZM_PORTABLE_STUBS)
-// Each x86-64 export is `jmp *disp32(%rip)` through its own slot, in table order.
+namespace {
+
+int slotOf(const char* name) {
+    for (int i = 0; i < ozmEntryCount; ++i)
+        if (strcmp(ozmEntryNames[i], name) == 0) return i;
+    return -1;
+}
+
+// The address of the slot an export jumps through, decoded from its machine code, or null when
+// the export is not one of the one-jump entries (the portable build's forwarders).
+const void* slotJumpedThrough(const void* entry) {
+    const uint8_t* code = static_cast<const uint8_t*>(entry);
+#if defined(__x86_64__)
+    // jmp *disp32(%rip)
+    if (code[0] != 0xFF || code[1] != 0x25) return nullptr;
+    int32_t disp;
+    memcpy(&disp, code + 2, 4);
+    return code + 6 + disp;
+#elif defined(__i386__)
+    // call ownEntryPc; addl $GOT-., %eax; jmp *slot@GOTOFF(%eax)
+    if (code[0] != 0xE8 || code[5] != 0x05 || code[10] != 0xFF || code[11] != 0xA0) return nullptr;
+    uint32_t gotOffset, slotOffset;
+    memcpy(&gotOffset, code + 6, 4);
+    memcpy(&slotOffset, code + 12, 4);
+    uintptr_t got = reinterpret_cast<uintptr_t>(code + 5) + gotOffset;
+    return reinterpret_cast<const void*>(got + slotOffset);
+#else
+    return nullptr;
+#endif
+}
+
+}  // namespace
+
 TEST(EntryTable, ExportsJumpThroughTheirSlot) {
-    const void* exports[] = {
-        reinterpret_cast<const void*>(&ozmbqGetLibVersion),
-        reinterpret_cast<const void*>(&ozmsFindC_8u),
-        reinterpret_cast<const void*>(&ozmsUppercase_16u_I),
+    struct {
+        const char* name;
+        const void* entry;
+    } exports[] = {
+        {"ozmbqGetLibVersion", reinterpret_cast<const void*>(&ozmbqGetLibVersion)},
+        {"ozmsCompareIgnoreCaseLatin_16u", reinterpret_cast<const void*>(&ozmsCompareIgnoreCaseLatin_16u)},
+        {"ozmsFindC_8u", reinterpret_cast<const void*>(&ozmsFindC_8u)},
+        {"ozmsRegExpMultiFree", reinterpret_cast<const void*>(&ozmsRegExpMultiFree)},
+        {"ozmsUppercase_16u_I", reinterpret_cast<const void*>(&ozmsUppercase_16u_I)},
     };
-    const char* names[] = {"ozmbqGetLibVersion", "ozmsFindC_8u", "ozmsUppercase_16u_I"};
-    for (int k = 0; k < 3; ++k) {
-        const uint8_t* code = static_cast<const uint8_t*>(exports[k]);
-        if (!(code[0] == 0xFF && code[1] == 0x25)) GTEST_SKIP() << "forwarder entries in this build";
-        int32_t disp;
-        memcpy(&disp, code + 2, 4);
-        const void* slotAddr = code + 6 + disp;
-        int slot = -1;
-        for (int i = 0; i < ozmEntryCount; ++i)
-            if (strcmp(ozmEntryNames[i], names[k]) == 0) slot = i;
-        EXPECT_EQ(slotAddr, static_cast<const void*>(&ozmEntryTable[slot])) << names[k];
+    for (const auto& e : exports) {
+        const void* slot = slotJumpedThrough(e.entry);
+        if (slot == nullptr) GTEST_SKIP() << "this build's exports are forwarders";
+        EXPECT_EQ(slot, static_cast<const void*>(&ozmEntryTable[slotOf(e.name)])) << e.name;
     }
 }
-#endif
+
+// Calls through the exports reach the implementation of their slot.
+TEST(EntryTable, CallsReachTheirImplementation) {
+    EXPECT_EQ(ozmbqGetLibVersion(), ownImpl_ozmbqGetLibVersion());
+    const uint8_t text[] = "abcabc";
+    int32_t index = -2;
+    EXPECT_EQ(ozmsFindRevC_8u(text, 6, 'b', &index), ozmOk);
+    EXPECT_EQ(index, 4);
+}
 
 // The slots whose family is not built yet; the list shrinks as families land.
 TEST(EntryTable, PlaceholderSlots) {
