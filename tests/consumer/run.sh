@@ -18,5 +18,5 @@ export PKG_CONFIG_PATH="$libdir/pkgconfig"
 # (-rpath: the scratch prefix is not a directory the linker searches for libozmcore.)
 # The installed .pc names the scratch prefix, since it was configured with another one.
 sed -i "s|^prefix=.*|prefix=$work/prefix|" "$libdir/pkgconfig/ozmbq.pc"
-"$cc" -std=c99 -Wall -Werror "$src/tests/consumer/main.c" -o "$work/pc-consumer" $(pkg-config --cflags --libs ozmbq) -Wl,-rpath,"$libdir"
+"$cc" -std=c99 -pedantic -Wall -Wextra -Werror "$src/tests/consumer/main.c" -o "$work/pc-consumer" $(pkg-config --cflags --libs ozmbq) -Wl,-rpath,"$libdir"
 LD_LIBRARY_PATH="$libdir" "$work/pc-consumer"

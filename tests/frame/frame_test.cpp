@@ -1,6 +1,7 @@
 // The export frame: version record, entry table order and shared slot, placeholders.
 #include <gtest/gtest.h>
 
+#include <stddef.h>
 #include <string.h>
 
 #include <algorithm>
@@ -127,4 +128,26 @@ TEST(EntryTable, PlaceholderSlots) {
         }
     RecordProperty("placeholders", pending);
     printf("slots on the placeholder (%d):%s\n", count, pending.c_str());
+}
+
+// The public records keep the 32-bit layouts byte for byte on 32-bit targets and the documented
+// 64-bit layouts elsewhere.
+TEST(PublicRecords, Layouts) {
+    const bool wide = sizeof(void*) == 8;
+    EXPECT_EQ(offsetof(ozmLibraryVersion, revision), 12u);
+    EXPECT_EQ(offsetof(ozmLibraryVersion, cpuVariant), 16u);
+    EXPECT_EQ(offsetof(ozmLibraryVersion, libraryName), wide ? 24u : 20u);
+    EXPECT_EQ(sizeof(ozmLibraryVersion), wide ? 48u : 32u);
+
+    EXPECT_EQ(offsetof(ozmRegExpFind, matchLen), wide ? 8u : 4u);
+    EXPECT_EQ(sizeof(ozmRegExpFind), wide ? 16u : 8u);
+
+    EXPECT_EQ(offsetof(ozmRegExpMultiFind, patternId), 4u);
+    EXPECT_EQ(offsetof(ozmRegExpMultiFind, numFind), 8u);
+    EXPECT_EQ(offsetof(ozmRegExpMultiFind, status), 12u);
+    EXPECT_EQ(offsetof(ozmRegExpMultiFind, pFind), 16u);
+    EXPECT_EQ(sizeof(ozmRegExpMultiFind), wide ? 24u : 20u);
+
+    EXPECT_EQ(sizeof(ozmStatus), 4u);
+    EXPECT_EQ(sizeof(ozmRegExpFormat), 4u);
 }
