@@ -4,7 +4,7 @@
 #include <nmmintrin.h>
 
 #include "search/find_any.h"
-#include "search/load_partial.h"
+#include "frame/load_partial.h"
 
 namespace ozm {
 
