@@ -36,15 +36,16 @@ template <typename Unit>
 inline int32_t highestUnit(uint32_t mask) { return (31 - __builtin_clz(mask)) / static_cast<int32_t>(sizeof(Unit)); }
 
 // The block scans, for len >= one block. maskOf(q) gives the byte mask of the members among
-// q[0 .. lanes-1]. The partial block at the far end is covered by an overlapping whole block
+// q[0 .. lanes-1], pairOf(q) the masks of two adjacent blocks (the second in the high half), so
+// that a kernel can share each member vector between them. The partial block at the far end is covered by an overlapping whole block
 // inside the string: its units already scanned held no member, so the first (last) hit in it is
 // the answer.
-template <typename Unit, typename MaskOf>
-inline int32_t scanForward(const Unit* pSrc, int32_t len, MaskOf maskOf) {
+template <typename Unit, typename MaskOf, typename PairOf>
+inline int32_t scanForward(const Unit* pSrc, int32_t len, MaskOf maskOf, PairOf pairOf) {
     constexpr int32_t W = kLanes<Unit>;
     int32_t i = 0;
     for (; i + 2 * W <= len; i += 2 * W) {
-        uint32_t mask = maskOf(pSrc + i) | (maskOf(pSrc + i + W) << 16);
+        uint32_t mask = pairOf(pSrc + i);
         if (mask != 0) return i + lowestUnit<Unit>(mask);
     }
     if (i + W <= len) {
@@ -59,12 +60,12 @@ inline int32_t scanForward(const Unit* pSrc, int32_t len, MaskOf maskOf) {
     return -1;
 }
 
-template <typename Unit, typename MaskOf>
-inline int32_t scanBackward(const Unit* pSrc, int32_t len, MaskOf maskOf) {
+template <typename Unit, typename MaskOf, typename PairOf>
+inline int32_t scanBackward(const Unit* pSrc, int32_t len, MaskOf maskOf, PairOf pairOf) {
     constexpr int32_t W = kLanes<Unit>;
     int32_t end = len;
     for (; end >= 2 * W; end -= 2 * W) {
-        uint32_t mask = maskOf(pSrc + end - 2 * W) | (maskOf(pSrc + end - W) << 16);
+        uint32_t mask = pairOf(pSrc + end - 2 * W);
         if (mask != 0) return end - 2 * W + highestUnit<Unit>(mask);
     }
     if (end >= W) {
@@ -79,6 +80,12 @@ inline int32_t scanBackward(const Unit* pSrc, int32_t len, MaskOf maskOf) {
     return -1;
 }
 
+template <typename Unit, typename MaskOf>
+inline int32_t scan(const Unit* pSrc, int32_t len, bool forward, MaskOf maskOf) {
+    auto pairOf = [&maskOf](const Unit* q) { return maskOf(q) | (maskOf(q + kLanes<Unit>) << 16); };
+    return forward ? scanForward(pSrc, len, maskOf, pairOf) : scanBackward(pSrc, len, maskOf, pairOf);
+}
+
 // Sets of 1 to 9 members: one broadcast vector per member, held in registers.
 template <typename Unit, int32_t Members>
 int32_t broadcastScan(const Unit* pSrc, int32_t len, const Unit* pSet, bool forward) {
@@ -90,7 +97,7 @@ int32_t broadcastScan(const Unit* pSrc, int32_t len, const Unit* pSet, bool forw
         for (int32_t k = 1; k < Members; ++k) hits = _mm_or_si128(hits, equal<Unit>(block, member[k]));
         return byteMask(hits);
     };
-    return forward ? scanForward(pSrc, len, maskOf) : scanBackward(pSrc, len, maskOf);
+    return scan(pSrc, len, forward, maskOf);
 }
 
 template <typename Unit>
@@ -162,7 +169,17 @@ __attribute__((noinline)) int32_t largeSetScan16u(const uint16_t* pSrc, int32_t 
             for (int32_t k = 0; k < setLen; ++k) hits = _mm_or_si128(hits, _mm_cmpeq_epi16(block, scratch[k]));
             return byteMask(hits);
         };
-        return forward ? scanForward(pSrc, len, maskOf) : scanBackward(pSrc, len, maskOf);
+        // Each prepared member vector is loaded once for two blocks.
+        auto pairOf = [&scratch, setLen](const uint16_t* q) {
+            __m128i low = load(q), high = load(q + 8);
+            __m128i lowHits = _mm_setzero_si128(), highHits = _mm_setzero_si128();
+            for (int32_t k = 0; k < setLen; ++k) {
+                lowHits = _mm_or_si128(lowHits, _mm_cmpeq_epi16(low, scratch[k]));
+                highHits = _mm_or_si128(highHits, _mm_cmpeq_epi16(high, scratch[k]));
+            }
+            return byteMask(lowHits) | (byteMask(highHits) << 16);
+        };
+        return forward ? scanForward(pSrc, len, maskOf, pairOf) : scanBackward(pSrc, len, maskOf, pairOf);
     }
     auto maskOf = [pSet, setLen](const uint16_t* q) {
         __m128i block = load(q);
@@ -170,7 +187,7 @@ __attribute__((noinline)) int32_t largeSetScan16u(const uint16_t* pSrc, int32_t 
         for (int32_t k = 0; k < setLen; ++k) hits = _mm_or_si128(hits, _mm_cmpeq_epi16(block, splat(pSet[k])));
         return byteMask(hits);
     };
-    return forward ? scanForward(pSrc, len, maskOf) : scanBackward(pSrc, len, maskOf);
+    return scan(pSrc, len, forward, maskOf);
 }
 
 int32_t findAny16u(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen, bool forward) {

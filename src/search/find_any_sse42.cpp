@@ -51,8 +51,19 @@ int32_t stringCompareScan(const Unit* pSrc, int32_t len, const Unit* pSet, int32
     }
     // The partial block at the far end is covered by the whole block that ends (starts) at the
     // string's end (start): its units already scanned held no member.
+    // Four independent compares per step keep the string-compare unit busy; "none" is -1, so
+    // the AND of the four is -1 exactly when no block holds a member.
     if (Forward) {
         int32_t i = 0;
+        for (; i + 4 * W <= len; i += 4 * W) {
+            int32_t a = hit(load(pSrc + i), W), b = hit(load(pSrc + i + W), W);
+            int32_t c = hit(load(pSrc + i + 2 * W), W), d = hit(load(pSrc + i + 3 * W), W);
+            if ((a & b & c & d) == -1) continue;
+            if (a >= 0) return i + a;
+            if (b >= 0) return i + W + b;
+            if (c >= 0) return i + 2 * W + c;
+            return i + 3 * W + d;
+        }
         for (; i + W <= len; i += W) {
             int32_t index = hit(load(pSrc + i), W);
             if (index >= 0) return i + index;
@@ -63,6 +74,15 @@ int32_t stringCompareScan(const Unit* pSrc, int32_t len, const Unit* pSet, int32
         }
     } else {
         int32_t end = len;
+        for (; end >= 4 * W; end -= 4 * W) {
+            int32_t d = hit(load(pSrc + end - W), W), c = hit(load(pSrc + end - 2 * W), W);
+            int32_t b = hit(load(pSrc + end - 3 * W), W), a = hit(load(pSrc + end - 4 * W), W);
+            if ((a & b & c & d) == -1) continue;
+            if (d >= 0) return end - W + d;
+            if (c >= 0) return end - 2 * W + c;
+            if (b >= 0) return end - 3 * W + b;
+            return end - 4 * W + a;
+        }
         for (; end >= W; end -= W) {
             int32_t index = hit(load(pSrc + end - W), W);
             if (index >= 0) return end - W + index;
