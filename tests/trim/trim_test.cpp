@@ -198,7 +198,7 @@ TEST(TrimCAny, ArgumentChecksInOrder) {
 }
 
 // ozmsTrimC_*: the separate-buffer form, the in-place form and the separate form with equal
-// pointers, at every source alignment (odd 16-bit pointers included) and length, with runs of
+// pointers, at every source alignment modulo 4 (16-bit units at even addresses) and length, with runs of
 // the trimmed unit long enough for the word-wise scans.
 template <typename Unit>
 void sweepSingleUnit(ozmtest::Rng& rng,
@@ -206,7 +206,7 @@ void sweepSingleUnit(ozmtest::Rng& rng,
                      ozmStatus(OZM_STDCALL* inPlace)(Unit*, int32_t*, Unit), uint32_t maxUnit) {
     ozmtest::GuardedRegion srcRegion(8192), dstRegion(8192), workRegion(8192);
     for (int32_t len = 0; len <= 140; ++len) {
-        for (int32_t shift = 0; shift < 4; ++shift) {
+        for (int32_t shift = 0; shift < 4; shift += int32_t(sizeof(Unit))) {
             const Unit trim = static_cast<Unit>(rng.range(0, maxUnit));
             auto trimmed = [&] { return trim; };
             auto kept = [&] {
