@@ -47,76 +47,11 @@ int32_t loopTrim(const Unit* src, int32_t len, const Unit* set, int32_t setLen, 
     return end - first;
 }
 
-void ozm_TrimCAny_8u(benchmark::State& state) {
+// One set trim over the text: trim(src, len, dst) returns the kept length.
+template <typename Unit, size_t N, typename Trim>
+void setTrim(benchmark::State& state, const Unit (&set)[N], Trim trim) {
     const int32_t len = static_cast<int32_t>(state.range(0));
-    auto text = makeText<uint8_t>(len, kBlanks8u);
-    std::vector<uint8_t> dst(text.size());
-    int32_t kept = 0;
-    for (auto _ : state) {
-        ozmsTrimCAny_8u(text.data(), len, kBlanks8u, 4, dst.data(), &kept);
-        benchmark::DoNotOptimize(dst.data());
-    }
-    report<uint8_t>(state, len, kept);
-}
-
-void loop_TrimAny_8u(benchmark::State& state) {
-    const int32_t len = static_cast<int32_t>(state.range(0));
-    auto text = makeText<uint8_t>(len, kBlanks8u);
-    std::vector<uint8_t> dst(text.size());
-    int32_t kept = 0;
-    for (auto _ : state) {
-        kept = loopTrim(text.data(), len, kBlanks8u, 4, dst.data());
-        benchmark::DoNotOptimize(dst.data());
-    }
-    report<uint8_t>(state, len, kept);
-}
-
-void std_find_not_of_8u(benchmark::State& state) {
-    const int32_t len = static_cast<int32_t>(state.range(0));
-    auto text = makeText<uint8_t>(len, kBlanks8u);
-    std::vector<uint8_t> dst(text.size());
-    const std::string_view set(reinterpret_cast<const char*>(kBlanks8u), 4);
-    int32_t kept = 0;
-    for (auto _ : state) {
-        std::string_view view(reinterpret_cast<const char*>(text.data()), text.size());
-        size_t first = view.find_first_not_of(set), last = view.find_last_not_of(set);
-        kept = first == std::string_view::npos ? 0 : int32_t(last - first + 1);
-        memcpy(dst.data(), text.data() + first, size_t(kept));
-        benchmark::DoNotOptimize(dst.data());
-    }
-    report<uint8_t>(state, len, kept);
-}
-
-void ozm_TrimCAny_16u(benchmark::State& state) {
-    const int32_t len = static_cast<int32_t>(state.range(0));
-    auto text = makeText<uint16_t>(len, kBlanks16u);
-    std::vector<uint16_t> dst(text.size());
-    int32_t kept = 0;
-    for (auto _ : state) {
-        ozmsTrimCAny_16u(text.data(), len, kBlanks16u, 5, dst.data(), &kept);
-        benchmark::DoNotOptimize(dst.data());
-    }
-    report<uint16_t>(state, len, kept);
-}
-
-void loop_TrimAny_16u(benchmark::State& state) {
-    const int32_t len = static_cast<int32_t>(state.range(0));
-    auto text = makeText<uint16_t>(len, kBlanks16u);
-    std::vector<uint16_t> dst(text.size());
-    int32_t kept = 0;
-    for (auto _ : state) {
-        kept = loopTrim(text.data(), len, kBlanks16u, 5, dst.data());
-        benchmark::DoNotOptimize(dst.data());
-    }
-    report<uint16_t>(state, len, kept);
-}
-
-// The single-unit trims: a run of spaces at each end.
-template <typename Unit, typename Trim>
-void singleUnit(benchmark::State& state, Trim trim) {
-    const int32_t len = static_cast<int32_t>(state.range(0));
-    const Unit space[1] = {' '};
-    auto text = makeText<Unit>(len, space);
+    auto text = makeText<Unit>(len, set);
     std::vector<Unit> dst(text.size());
     int32_t kept = 0;
     for (auto _ : state) {
@@ -126,30 +61,67 @@ void singleUnit(benchmark::State& state, Trim trim) {
     report<Unit>(state, len, kept);
 }
 
+void ozm_TrimCAny_8u(benchmark::State& state) {
+    setTrim(state, kBlanks8u, [](const uint8_t* src, int32_t len, uint8_t* dst) {
+        int32_t kept = 0;
+        ozmsTrimCAny_8u(src, len, kBlanks8u, 4, dst, &kept);
+        return kept;
+    });
+}
+void loop_TrimAny_8u(benchmark::State& state) {
+    setTrim(state, kBlanks8u, [](const uint8_t* src, int32_t len, uint8_t* dst) {
+        return loopTrim(src, len, kBlanks8u, 4, dst);
+    });
+}
+void std_find_not_of_8u(benchmark::State& state) {
+    setTrim(state, kBlanks8u, [](const uint8_t* src, int32_t len, uint8_t* dst) {
+        const std::string_view set(reinterpret_cast<const char*>(kBlanks8u), 4);
+        const std::string_view view(reinterpret_cast<const char*>(src), static_cast<size_t>(len));
+        size_t first = view.find_first_not_of(set), last = view.find_last_not_of(set);
+        int32_t kept = first == std::string_view::npos ? 0 : int32_t(last - first + 1);
+        memcpy(dst, src + first, size_t(kept));
+        return kept;
+    });
+}
+void ozm_TrimCAny_16u(benchmark::State& state) {
+    setTrim(state, kBlanks16u, [](const uint16_t* src, int32_t len, uint16_t* dst) {
+        int32_t kept = 0;
+        ozmsTrimCAny_16u(src, len, kBlanks16u, 5, dst, &kept);
+        return kept;
+    });
+}
+void loop_TrimAny_16u(benchmark::State& state) {
+    setTrim(state, kBlanks16u, [](const uint16_t* src, int32_t len, uint16_t* dst) {
+        return loopTrim(src, len, kBlanks16u, 5, dst);
+    });
+}
+
+// The single-unit trims: runs of spaces at each end.
+const uint8_t kSpace8u[] = {' '};
+const uint16_t kSpace16u[] = {' '};
+
 void ozm_TrimC_8u(benchmark::State& state) {
-    singleUnit<uint8_t>(state, [](const uint8_t* src, int32_t len, uint8_t* dst) {
+    setTrim(state, kSpace8u, [](const uint8_t* src, int32_t len, uint8_t* dst) {
         int32_t kept = 0;
         ozmsTrimC_8u(src, len, ' ', dst, &kept);
         return kept;
     });
 }
 void loop_TrimC_8u(benchmark::State& state) {
-    singleUnit<uint8_t>(state, [](const uint8_t* src, int32_t len, uint8_t* dst) {
-        const uint8_t space = ' ';
-        return loopTrim(src, len, &space, 1, dst);
+    setTrim(state, kSpace8u, [](const uint8_t* src, int32_t len, uint8_t* dst) {
+        return loopTrim(src, len, kSpace8u, 1, dst);
     });
 }
 void ozm_TrimC_16u(benchmark::State& state) {
-    singleUnit<uint16_t>(state, [](const uint16_t* src, int32_t len, uint16_t* dst) {
+    setTrim(state, kSpace16u, [](const uint16_t* src, int32_t len, uint16_t* dst) {
         int32_t kept = 0;
         ozmsTrimC_16u(src, len, ' ', dst, &kept);
         return kept;
     });
 }
 void loop_TrimC_16u(benchmark::State& state) {
-    singleUnit<uint16_t>(state, [](const uint16_t* src, int32_t len, uint16_t* dst) {
-        const uint16_t space = ' ';
-        return loopTrim(src, len, &space, 1, dst);
+    setTrim(state, kSpace16u, [](const uint16_t* src, int32_t len, uint16_t* dst) {
+        return loopTrim(src, len, kSpace16u, 1, dst);
     });
 }
 

@@ -20,6 +20,21 @@ int32_t lastKept_8u_base(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, 
 int32_t firstKept_16u_base(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen);
 int32_t lastKept_16u_base(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen);
 
+// The unit-at-a-time scans of the baseline kernels, over a membership test contains(unit).
+template <typename Unit, typename Contains>
+int32_t firstKeptWith(const Unit* pSrc, int32_t len, Contains contains) {
+    int32_t i = 0;
+    while (i < len && contains(pSrc[i])) ++i;
+    return i;
+}
+
+template <typename Unit, typename Contains>
+int32_t lastKeptWith(const Unit* pSrc, int32_t len, Contains contains) {
+    int32_t j = len - 1;
+    while (j >= 0 && contains(pSrc[j])) --j;
+    return j;
+}
+
 #if OZM_X86
 // SSE4.2 string-compare kernels (equal-any, negated); only behind the core library's answer.
 int32_t firstKept_8u_sse42(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen);

@@ -5,25 +5,26 @@ namespace ozm {
 
 namespace {
 
+// A plain loop over the set.
 template <typename Unit>
-bool isMember(Unit unit, const Unit* pSet, int32_t setLen) {
-    for (int32_t k = 0; k < setLen; ++k)
-        if (pSet[k] == unit) return true;
-    return false;
-}
+struct InSet {
+    const Unit* pSet;
+    int32_t setLen;
+    bool operator()(Unit unit) const {
+        for (int32_t k = 0; k < setLen; ++k)
+            if (pSet[k] == unit) return true;
+        return false;
+    }
+};
 
 template <typename Unit>
 int32_t firstKept(const Unit* pSrc, int32_t len, const Unit* pSet, int32_t setLen) {
-    int32_t i = 0;
-    while (i < len && isMember(pSrc[i], pSet, setLen)) ++i;
-    return i;
+    return firstKeptWith(pSrc, len, InSet<Unit>{pSet, setLen});
 }
 
 template <typename Unit>
 int32_t lastKept(const Unit* pSrc, int32_t len, const Unit* pSet, int32_t setLen) {
-    int32_t j = len - 1;
-    while (j >= 0 && isMember(pSrc[j], pSet, setLen)) --j;
-    return j;
+    return lastKeptWith(pSrc, len, InSet<Unit>{pSet, setLen});
 }
 
 }  // namespace

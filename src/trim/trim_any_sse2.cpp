@@ -53,17 +53,13 @@ private:
 template <typename Unit>
 int32_t firstKept(const Unit* pSrc, int32_t len, const Unit* pSet, int32_t setLen) {
     const SetMatcher<Unit> set(pSet, setLen);
-    int32_t i = 0;
-    while (i < len && set.contains(pSrc[i])) ++i;
-    return i;
+    return firstKeptWith(pSrc, len, [&set](Unit unit) { return set.contains(unit); });
 }
 
 template <typename Unit>
 int32_t lastKept(const Unit* pSrc, int32_t len, const Unit* pSet, int32_t setLen) {
     const SetMatcher<Unit> set(pSet, setLen);
-    int32_t j = len - 1;
-    while (j >= 0 && set.contains(pSrc[j])) --j;
-    return j;
+    return lastKeptWith(pSrc, len, [&set](Unit unit) { return set.contains(unit); });
 }
 
 }  // namespace
