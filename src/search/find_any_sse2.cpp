@@ -37,9 +37,9 @@ inline int32_t highestUnit(uint32_t mask) { return (31 - __builtin_clz(mask)) / 
 
 // The block scans, for len >= one block. maskOf(q) gives the byte mask of the members among
 // q[0 .. lanes-1], pairOf(q) the masks of two adjacent blocks (the second in the high half), so
-// that a kernel can share each member vector between them. The partial block at the far end is covered by an overlapping whole block
-// inside the string: its units already scanned held no member, so the first (last) hit in it is
-// the answer.
+// that a kernel can share each member vector between them. The partial block at the far end is
+// covered by an overlapping whole block inside the string: its units already scanned held no
+// member, so the first (last) hit in it is the answer.
 template <typename Unit, typename MaskOf, typename PairOf>
 inline int32_t scanForward(const Unit* pSrc, int32_t len, MaskOf maskOf, PairOf pairOf) {
     constexpr int32_t W = kLanes<Unit>;

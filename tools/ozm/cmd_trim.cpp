@@ -60,7 +60,7 @@ public:
             const uint8_t* newline = static_cast<const uint8_t*>(memchr(data, '\n', size));
             size_t take = newline ? static_cast<size_t>(newline - data) : size;
             line_.insert(line_.end(), data, data + take);
-            if (newline == nullptr) return line_.size() < kHoldLimit || flushLongLine();
+            if (newline == nullptr) return line_.size() < flushAt_ || flushLongLine();
             if (!finishLine(true)) return false;
             data += take + 1;
             size -= take + 1;
@@ -93,6 +93,7 @@ private:
         bool ok = writeOut(line_.data(), line_.size());
         line_.clear();
         midLine_ = false;
+        flushAt_ = kHoldLimit;
         return ok;
     }
 
@@ -114,6 +115,8 @@ private:
         line_.swap(whole);
         bool ok = writeOut(line_.data(), keep);
         line_.erase(line_.begin(), line_.begin() + static_cast<std::ptrdiff_t>(keep));
+        // A long run of members stays held; waiting for it to double keeps the work linear.
+        flushAt_ = line_.size() < kHoldLimit / 2 ? kHoldLimit : 2 * line_.size();
         return ok;
     }
 
@@ -122,6 +125,7 @@ private:
     std::vector<uint8_t> line_;
     std::vector<uint8_t> scratch_;
     bool midLine_ = false;  // part of the current line has been written
+    size_t flushAt_ = kHoldLimit;
 };
 
 }  // namespace
