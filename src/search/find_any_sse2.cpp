@@ -120,15 +120,19 @@ template <typename Unit>
 int32_t flagScan(const Unit* pSrc, int32_t len, const uint8_t* flags, bool forward) {
     if (forward) {
         int32_t i = 0;
-        for (; i + 4 <= len; i += 4) {
-            if (flags[pSrc[i]] | flags[pSrc[i + 1]] | flags[pSrc[i + 2]] | flags[pSrc[i + 3]]) break;
+        for (; i + 8 <= len; i += 8) {
+            if (flags[pSrc[i]] | flags[pSrc[i + 1]] | flags[pSrc[i + 2]] | flags[pSrc[i + 3]] | flags[pSrc[i + 4]] |
+                flags[pSrc[i + 5]] | flags[pSrc[i + 6]] | flags[pSrc[i + 7]])
+                break;
         }
         for (; i < len; ++i)
             if (flags[pSrc[i]]) return i;
     } else {
         int32_t i = len - 1;
-        for (; i >= 3; i -= 4) {
-            if (flags[pSrc[i]] | flags[pSrc[i - 1]] | flags[pSrc[i - 2]] | flags[pSrc[i - 3]]) break;
+        for (; i >= 7; i -= 8) {
+            if (flags[pSrc[i]] | flags[pSrc[i - 1]] | flags[pSrc[i - 2]] | flags[pSrc[i - 3]] | flags[pSrc[i - 4]] |
+                flags[pSrc[i - 5]] | flags[pSrc[i - 6]] | flags[pSrc[i - 7]])
+                break;
         }
         for (; i >= 0; --i)
             if (flags[pSrc[i]]) return i;

@@ -45,24 +45,26 @@ int32_t stringCompareScan(const Unit* pSrc, int32_t len, const Unit* pSet, int32
         return best == W ? -1 : best;
     };
 
-    if (len < W) {
-        int32_t index = hit(loadPartial(pSrc, len * int32_t(sizeof(Unit))), len);
-        return index;
-    }
+    // Whether a whole block holds a member: the compare's carry flag, which the compiler takes
+    // from the same instruction as the index.
+    auto any = [&](__m128i block) {
+        bool found = false;
+        for (int32_t r = 0; r < Registers; ++r) found |= _mm_cmpestrc(set[r], setUnits[r], block, W, kMode) != 0;
+        return found;
+    };
+
+    if (len < W) return hit(loadPartial(pSrc, len * int32_t(sizeof(Unit))), len);
     // The partial block at the far end is covered by the whole block that ends (starts) at the
     // string's end (start): its units already scanned held no member.
-    // Four independent compares per step keep the string-compare unit busy; "none" is -1, so
-    // the AND of the four is -1 exactly when no block holds a member.
+    // Four independent compares per step keep the string-compare unit busy; the step with a
+    // hit is then searched block by block.
     if (Forward) {
         int32_t i = 0;
         for (; i + 4 * W <= len; i += 4 * W) {
-            int32_t a = hit(load(pSrc + i), W), b = hit(load(pSrc + i + W), W);
-            int32_t c = hit(load(pSrc + i + 2 * W), W), d = hit(load(pSrc + i + 3 * W), W);
-            if ((a & b & c & d) == -1) continue;
-            if (a >= 0) return i + a;
-            if (b >= 0) return i + W + b;
-            if (c >= 0) return i + 2 * W + c;
-            return i + 3 * W + d;
+            if (!(any(load(pSrc + i)) | any(load(pSrc + i + W)) | any(load(pSrc + i + 2 * W)) |
+                  any(load(pSrc + i + 3 * W))))
+                continue;
+            break;
         }
         for (; i + W <= len; i += W) {
             int32_t index = hit(load(pSrc + i), W);
@@ -75,13 +77,10 @@ int32_t stringCompareScan(const Unit* pSrc, int32_t len, const Unit* pSet, int32
     } else {
         int32_t end = len;
         for (; end >= 4 * W; end -= 4 * W) {
-            int32_t d = hit(load(pSrc + end - W), W), c = hit(load(pSrc + end - 2 * W), W);
-            int32_t b = hit(load(pSrc + end - 3 * W), W), a = hit(load(pSrc + end - 4 * W), W);
-            if ((a & b & c & d) == -1) continue;
-            if (d >= 0) return end - W + d;
-            if (c >= 0) return end - 2 * W + c;
-            if (b >= 0) return end - 3 * W + b;
-            return end - 4 * W + a;
+            if (!(any(load(pSrc + end - W)) | any(load(pSrc + end - 2 * W)) | any(load(pSrc + end - 3 * W)) |
+                  any(load(pSrc + end - 4 * W))))
+                continue;
+            break;
         }
         for (; end >= W; end -= W) {
             int32_t index = hit(load(pSrc + end - W), W);
