@@ -155,6 +155,14 @@ OZM_API ozmStatus OZM_STDCALL ozmsFind_Z_16u(const uint16_t* pSrc, const uint16_
 
 /* ---------------------------------------------------------------------------------------------
  * Character-set search
+ *
+ * ozmsFindCAny_*: lowest index i such that pSrc[i] equals some member of pSet[0 .. setLen-1];
+ * ozmsFindRevCAny_*: highest. Units compare as unsigned integers; order and repeats in the set
+ * do not matter, and a zero unit is an ordinary member. -1 when none (also for len 0 or setLen 0).
+ * Checks: pSrc, pSet, pIndex null (in that order, even when a length is 0): ozmErrNullPtr;
+ * len < 0, then setLen < 0: ozmErrLength. Nothing is stored on a failed check; otherwise ozmOk,
+ * found or not. Only pSrc[0 .. len-1] and pSet[0 .. setLen-1] are read; nothing is allocated.
+ * Sets of up to 80 bytes (40 units) ask the core library once per call whether SSE4.2 may be used.
  * ------------------------------------------------------------------------------------------- */
 
 OZM_API ozmStatus OZM_STDCALL ozmsFindCAny_8u(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen, int32_t* pIndex);
@@ -226,6 +234,22 @@ OZM_API ozmStatus OZM_STDCALL ozmsCompareIgnoreCase_16u(const uint16_t* pSrc1, c
 
 /* ---------------------------------------------------------------------------------------------
  * Trimming
+ *
+ * Remove units from the ends of pSrc[0 .. srcLen-1] and deliver the kept run: it is written to
+ * the start of pDst (or moved to the start of pSrcDst) and its length stored through pDstLen
+ * (pLen). Units past the kept run are not written. An empty result is ozmOk, with nothing written
+ * but the length. Units compare as unsigned integers (no case folding, no UTF awareness).
+ *
+ * ozmsTrimC_*: every leading and trailing unit equal to trim. Checks: pSrc, pDst, pDstLen null:
+ *   ozmErrNullPtr; srcLen < 0: ozmErrLength. pDst may equal pSrc (then it trims in place, as
+ *   ozmsTrimC_*_I); otherwise the buffers must not overlap.
+ * ozmsTrimC_*_I: in place. Checks: pSrcDst, pLen null: ozmErrNullPtr; *pLen < 0: ozmErrLength.
+ * ozmsTrimCAny_* (both ends), ozmsTrimStartCAny_* (start only), ozmsTrimEndCAny_* (end only):
+ *   units that equal a member of pTrim[0 .. trimLen-1]; trimLen 0 removes nothing. Checks:
+ *   pSrc, pDst, pTrim, pDstLen null (in that order, even when a length is 0): ozmErrNullPtr;
+ *   srcLen < 0, then trimLen < 0: ozmErrLength. The buffers must not overlap. Every call that
+ *   passes the checks asks the core library whether SSE4.2 may be used.
+ * On a failed check nothing is read or written, the length output included.
  * ------------------------------------------------------------------------------------------- */
 
 OZM_API ozmStatus OZM_STDCALL ozmsTrimC_8u(const uint8_t* pSrc, int32_t srcLen, uint8_t trim, uint8_t* pDst, int32_t* pDstLen);

@@ -28,8 +28,9 @@ void OZM_STDCALL ozmFree(void* ptr) {
 }
 
 int32_t ownGetFeature(ozmCpuFeatures mask) {
-    ozmCpuFeatures have = 0;
-    if (ozm::core::cpuHasSse42()) have |= ozmCpuFeatureSSE42;
+    // The processor's answer cannot change while the process runs, and CPUID costs microseconds
+    // inside a virtual machine, more than a short search; so it is asked once.
+    static const ozmCpuFeatures have = ozm::core::cpuHasSse42() ? ozmCpuFeatureSSE42 : 0;
     return (mask != 0 && (have & mask) == mask) ? 1 : 0;
 }
 

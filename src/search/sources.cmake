@@ -3,3 +3,8 @@ ozm_sources(
   SSE2 find_char_sse2.cpp)
 ozm_implements(
   ozmsFindC_8u ozmsFindC_16u ozmsFindRevC_8u ozmsFindRevC_16u ozmsFindC_Z_8u ozmsFindC_Z_16u)
+ozm_sources(
+  COMMON find_any.cpp find_any_scalar.cpp
+  SSE2 find_any_sse2.cpp
+  SSE42 find_any_sse42.cpp)
+ozm_implements(ozmsFindCAny_8u ozmsFindCAny_16u ozmsFindRevCAny_8u ozmsFindRevCAny_16u)

@@ -1,0 +1,63 @@
+// ozmsFindCAny_*, ozmsFindRevCAny_*: argument checks, then the kernel choice. Sets that fit the
+// string-compare kernels' registers ask the core library once per call whether SSE4.2 may be
+// used; larger sets go to the baseline kernels without asking.
+#include "search/find_any.h"
+
+#include "entry_decls.h"
+#include "frame/core.h"
+#include "frame/entry.h"
+
+namespace {
+
+template <typename Unit>
+using Kernel = int32_t (*)(const Unit*, int32_t, const Unit*, int32_t);
+
+template <typename Unit>
+ozmStatus findAny(const Unit* pSrc, int32_t len, const Unit* pSet, int32_t setLen, int32_t* pIndex,
+                  Kernel<Unit> baseline, Kernel<Unit> stringCompare, int32_t stringCompareMaxSet) {
+    if (pSrc == nullptr || pSet == nullptr || pIndex == nullptr) return ozmErrNullPtr;
+    if (len < 0 || setLen < 0) return ozmErrLength;
+    const bool useStringCompare = setLen <= stringCompareMaxSet && ownHasSse42() && stringCompare != nullptr;
+    if (len == 0 || setLen == 0) {
+        *pIndex = -1;
+        return ozmOk;
+    }
+    *pIndex = useStringCompare ? stringCompare(pSrc, len, pSet, setLen) : baseline(pSrc, len, pSet, setLen);
+    return ozmOk;
+}
+
+#if OZM_X86
+constexpr Kernel<uint8_t> kFind8u = ozm::findCAny_8u_sse42;
+constexpr Kernel<uint8_t> kFindRev8u = ozm::findRevCAny_8u_sse42;
+constexpr Kernel<uint16_t> kFind16u = ozm::findCAny_16u_sse42;
+constexpr Kernel<uint16_t> kFindRev16u = ozm::findRevCAny_16u_sse42;
+#else
+constexpr Kernel<uint8_t> kFind8u = nullptr;
+constexpr Kernel<uint8_t> kFindRev8u = nullptr;
+constexpr Kernel<uint16_t> kFind16u = nullptr;
+constexpr Kernel<uint16_t> kFindRev16u = nullptr;
+#endif
+
+}  // namespace
+
+OZM_DEFINE(ozmStatus, ozmsFindCAny_8u)(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen,
+                                       int32_t* pIndex) {
+    return findAny(pSrc, len, pSet, setLen, pIndex, ozm::findCAny_8u_base, kFind8u, ozm::kFindAnyMaxSse42Set8u);
+}
+
+OZM_DEFINE(ozmStatus, ozmsFindCAny_16u)(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen,
+                                        int32_t* pIndex) {
+    return findAny(pSrc, len, pSet, setLen, pIndex, ozm::findCAny_16u_base, kFind16u, ozm::kFindAnyMaxSse42Set16u);
+}
+
+OZM_DEFINE(ozmStatus, ozmsFindRevCAny_8u)(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen,
+                                          int32_t* pIndex) {
+    return findAny(pSrc, len, pSet, setLen, pIndex, ozm::findRevCAny_8u_base, kFindRev8u,
+                   ozm::kFindAnyMaxSse42Set8u);
+}
+
+OZM_DEFINE(ozmStatus, ozmsFindRevCAny_16u)(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen,
+                                           int32_t* pIndex) {
+    return findAny(pSrc, len, pSet, setLen, pIndex, ozm::findRevCAny_16u_base, kFindRev16u,
+                   ozm::kFindAnyMaxSse42Set16u);
+}

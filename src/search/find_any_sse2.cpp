@@ -1,0 +1,220 @@
+// SSE2 baseline character-set search. Small sets: every member broadcast into a vector and
+// compared with each 16-byte block of the string; large sets: a flag per unit value. The 16-bit
+// kernels keep their 64 KiB scratch (flag table or prepared member vectors) on the stack.
+#include <emmintrin.h>
+#include <string.h>
+
+#include "search/find_any.h"
+
+namespace ozm {
+
+namespace {
+
+template <typename Unit>
+constexpr int32_t kLanes = 16 / sizeof(Unit);
+
+template <typename Unit>
+inline __m128i splat(Unit unit) {
+    if constexpr (sizeof(Unit) == 1) return _mm_set1_epi8(static_cast<char>(unit));
+    else return _mm_set1_epi16(static_cast<short>(unit));
+}
+
+template <typename Unit>
+inline __m128i equal(__m128i a, __m128i b) {
+    if constexpr (sizeof(Unit) == 1) return _mm_cmpeq_epi8(a, b);
+    else return _mm_cmpeq_epi16(a, b);
+}
+
+inline __m128i load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+
+inline uint32_t byteMask(__m128i hits) { return static_cast<uint32_t>(_mm_movemask_epi8(hits)); }
+
+// Byte masks have one bit per byte, so a 16-bit unit owns two: divide the bit index by the width.
+template <typename Unit>
+inline int32_t lowestUnit(uint32_t mask) { return __builtin_ctz(mask) / static_cast<int32_t>(sizeof(Unit)); }
+template <typename Unit>
+inline int32_t highestUnit(uint32_t mask) { return (31 - __builtin_clz(mask)) / static_cast<int32_t>(sizeof(Unit)); }
+
+// The block scans, for len >= one block. maskOf(q) gives the byte mask of the members among
+// q[0 .. lanes-1], pairOf(q) the masks of two adjacent blocks (the second in the high half), so
+// that a kernel can share each member vector between them. The partial block at the far end is
+// covered by an overlapping whole block inside the string: its units already scanned held no
+// member, so the first (last) hit in it is the answer.
+template <typename Unit, typename MaskOf, typename PairOf>
+inline int32_t scanForward(const Unit* pSrc, int32_t len, MaskOf maskOf, PairOf pairOf) {
+    constexpr int32_t W = kLanes<Unit>;
+    int32_t i = 0;
+    for (; i + 2 * W <= len; i += 2 * W) {
+        uint32_t mask = pairOf(pSrc + i);
+        if (mask != 0) return i + lowestUnit<Unit>(mask);
+    }
+    if (i + W <= len) {
+        uint32_t mask = maskOf(pSrc + i);
+        if (mask != 0) return i + lowestUnit<Unit>(mask);
+        i += W;
+    }
+    if (i < len) {
+        uint32_t mask = maskOf(pSrc + len - W);
+        if (mask != 0) return len - W + lowestUnit<Unit>(mask);
+    }
+    return -1;
+}
+
+template <typename Unit, typename MaskOf, typename PairOf>
+inline int32_t scanBackward(const Unit* pSrc, int32_t len, MaskOf maskOf, PairOf pairOf) {
+    constexpr int32_t W = kLanes<Unit>;
+    int32_t end = len;
+    for (; end >= 2 * W; end -= 2 * W) {
+        uint32_t mask = pairOf(pSrc + end - 2 * W);
+        if (mask != 0) return end - 2 * W + highestUnit<Unit>(mask);
+    }
+    if (end >= W) {
+        uint32_t mask = maskOf(pSrc + end - W);
+        if (mask != 0) return end - W + highestUnit<Unit>(mask);
+        end -= W;
+    }
+    if (end > 0) {
+        uint32_t mask = maskOf(pSrc);
+        if (mask != 0) return highestUnit<Unit>(mask);
+    }
+    return -1;
+}
+
+template <typename Unit, typename MaskOf>
+inline int32_t scan(const Unit* pSrc, int32_t len, bool forward, MaskOf maskOf) {
+    auto pairOf = [&maskOf](const Unit* q) { return maskOf(q) | (maskOf(q + kLanes<Unit>) << 16); };
+    return forward ? scanForward(pSrc, len, maskOf, pairOf) : scanBackward(pSrc, len, maskOf, pairOf);
+}
+
+// Sets of 1 to 9 members: one broadcast vector per member, held in registers.
+template <typename Unit, int32_t Members>
+int32_t broadcastScan(const Unit* pSrc, int32_t len, const Unit* pSet, bool forward) {
+    __m128i member[Members];
+    for (int32_t k = 0; k < Members; ++k) member[k] = splat<Unit>(pSet[k]);
+    auto maskOf = [&member](const Unit* q) {
+        __m128i block = load(q);
+        __m128i hits = equal<Unit>(block, member[0]);
+        for (int32_t k = 1; k < Members; ++k) hits = _mm_or_si128(hits, equal<Unit>(block, member[k]));
+        return byteMask(hits);
+    };
+    return scan(pSrc, len, forward, maskOf);
+}
+
+template <typename Unit>
+int32_t smallSetScan(const Unit* pSrc, int32_t len, const Unit* pSet, int32_t setLen, bool forward) {
+    switch (setLen) {
+        case 1: return broadcastScan<Unit, 1>(pSrc, len, pSet, forward);
+        case 2: return broadcastScan<Unit, 2>(pSrc, len, pSet, forward);
+        case 3: return broadcastScan<Unit, 3>(pSrc, len, pSet, forward);
+        case 4: return broadcastScan<Unit, 4>(pSrc, len, pSet, forward);
+        case 5: return broadcastScan<Unit, 5>(pSrc, len, pSet, forward);
+        case 6: return broadcastScan<Unit, 6>(pSrc, len, pSet, forward);
+        case 7: return broadcastScan<Unit, 7>(pSrc, len, pSet, forward);
+        case 8: return broadcastScan<Unit, 8>(pSrc, len, pSet, forward);
+        default: return broadcastScan<Unit, 9>(pSrc, len, pSet, forward);
+    }
+}
+
+// Position-by-position scan through a flag table that the caller has marked.
+template <typename Unit>
+int32_t flagScan(const Unit* pSrc, int32_t len, const uint8_t* flags, bool forward) {
+    if (forward) {
+        int32_t i = 0;
+        for (; i + 8 <= len; i += 8) {
+            if (flags[pSrc[i]] | flags[pSrc[i + 1]] | flags[pSrc[i + 2]] | flags[pSrc[i + 3]] | flags[pSrc[i + 4]] |
+                flags[pSrc[i + 5]] | flags[pSrc[i + 6]] | flags[pSrc[i + 7]])
+                break;
+        }
+        for (; i < len; ++i)
+            if (flags[pSrc[i]]) return i;
+    } else {
+        int32_t i = len - 1;
+        for (; i >= 7; i -= 8) {
+            if (flags[pSrc[i]] | flags[pSrc[i - 1]] | flags[pSrc[i - 2]] | flags[pSrc[i - 3]] | flags[pSrc[i - 4]] |
+                flags[pSrc[i - 5]] | flags[pSrc[i - 6]] | flags[pSrc[i - 7]])
+                break;
+        }
+        for (; i >= 0; --i)
+            if (flags[pSrc[i]]) return i;
+    }
+    return -1;
+}
+
+int32_t findAny8u(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen, bool forward) {
+    if (len < 16) {
+        return forward ? findCAny_8u_scalar(pSrc, len, pSet, setLen) : findRevCAny_8u_scalar(pSrc, len, pSet, setLen);
+    }
+    if (setLen >= 10) {
+        uint8_t flags[256];
+        memset(flags, 0, sizeof flags);
+        for (int32_t k = 0; k < setLen; ++k) flags[pSet[k]] = 1;
+        return flagScan(pSrc, len, flags, forward);
+    }
+    return smallSetScan(pSrc, len, pSet, setLen, forward);
+}
+
+// Sets of 10 members or more: the 64 KiB scratch holds either the flag table or, for sets of up
+// to 4096 members, one prepared broadcast vector per member. Kept out of line so that small
+// sets do not pay for the large frame.
+__attribute__((noinline)) int32_t largeSetScan16u(const uint16_t* pSrc, int32_t len, const uint16_t* pSet,
+                                                  int32_t setLen, bool forward) {
+    __m128i scratch[4096];
+    if (findAny16uUsesTable(len, setLen)) {
+        uint8_t* flags = reinterpret_cast<uint8_t*>(scratch);
+        memset(flags, 0, sizeof scratch);
+        for (int32_t k = 0; k < setLen; ++k) flags[pSet[k]] = 1;
+        return flagScan(pSrc, len, flags, forward);
+    }
+    if (setLen <= 4096) {
+        for (int32_t k = 0; k < setLen; ++k) scratch[k] = splat<uint16_t>(pSet[k]);
+        auto maskOf = [&scratch, setLen](const uint16_t* q) {
+            __m128i block = load(q);
+            __m128i hits = _mm_setzero_si128();
+            for (int32_t k = 0; k < setLen; ++k) hits = _mm_or_si128(hits, _mm_cmpeq_epi16(block, scratch[k]));
+            return byteMask(hits);
+        };
+        // Each prepared member vector is loaded once for two blocks.
+        auto pairOf = [&scratch, setLen](const uint16_t* q) {
+            __m128i low = load(q), high = load(q + 8);
+            __m128i lowHits = _mm_setzero_si128(), highHits = _mm_setzero_si128();
+            for (int32_t k = 0; k < setLen; ++k) {
+                lowHits = _mm_or_si128(lowHits, _mm_cmpeq_epi16(low, scratch[k]));
+                highHits = _mm_or_si128(highHits, _mm_cmpeq_epi16(high, scratch[k]));
+            }
+            return byteMask(lowHits) | (byteMask(highHits) << 16);
+        };
+        return forward ? scanForward(pSrc, len, maskOf, pairOf) : scanBackward(pSrc, len, maskOf, pairOf);
+    }
+    auto maskOf = [pSet, setLen](const uint16_t* q) {
+        __m128i block = load(q);
+        __m128i hits = _mm_setzero_si128();
+        for (int32_t k = 0; k < setLen; ++k) hits = _mm_or_si128(hits, _mm_cmpeq_epi16(block, splat(pSet[k])));
+        return byteMask(hits);
+    };
+    return scan(pSrc, len, forward, maskOf);
+}
+
+int32_t findAny16u(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen, bool forward) {
+    if (len < 8) {
+        return forward ? findCAny_16u_scalar(pSrc, len, pSet, setLen) : findRevCAny_16u_scalar(pSrc, len, pSet, setLen);
+    }
+    if (setLen >= 10) return largeSetScan16u(pSrc, len, pSet, setLen, forward);
+    return smallSetScan(pSrc, len, pSet, setLen, forward);
+}
+
+}  // namespace
+
+int32_t findCAny_8u_base(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen) {
+    return findAny8u(pSrc, len, pSet, setLen, true);
+}
+int32_t findRevCAny_8u_base(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen) {
+    return findAny8u(pSrc, len, pSet, setLen, false);
+}
+int32_t findCAny_16u_base(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen) {
+    return findAny16u(pSrc, len, pSet, setLen, true);
+}
+int32_t findRevCAny_16u_base(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen) {
+    return findAny16u(pSrc, len, pSet, setLen, false);
+}
+
+}  // namespace ozm

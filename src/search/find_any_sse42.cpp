@@ -1,0 +1,121 @@
+// SSE4.2 character-set search: the explicit-length string compare in its equal-any mode, with
+// the set in one to five registers. Built with -msse4.2 for this file alone; the exports call
+// these kernels only when the core library grants the feature.
+#include <nmmintrin.h>
+
+#include "search/find_any.h"
+#include "frame/load_partial.h"
+
+namespace ozm {
+
+namespace {
+
+inline __m128i load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+
+// One kernel per register count and direction. W units per register; the set's last register
+// holds the rest, read without going past the set. The compare answers W for "no member".
+template <typename Unit, int32_t Registers, bool Forward>
+int32_t stringCompareScan(const Unit* pSrc, int32_t len, const Unit* pSet, int32_t setLen) {
+    constexpr int32_t W = 16 / sizeof(Unit);
+    constexpr int kMode = (sizeof(Unit) == 1 ? _SIDD_UBYTE_OPS : _SIDD_UWORD_OPS) | _SIDD_CMP_EQUAL_ANY |
+                          (Forward ? _SIDD_LEAST_SIGNIFICANT : _SIDD_MOST_SIGNIFICANT);
+    __m128i set[Registers];
+    int32_t setUnits[Registers];
+    for (int32_t r = 0; r < Registers - 1; ++r) {
+        set[r] = load(pSet + r * W);
+        setUnits[r] = W;
+    }
+    const int32_t lastUnits = setLen - (Registers - 1) * W;
+    set[Registers - 1] = lastUnits == W ? load(pSet + (Registers - 1) * W)
+                                        : loadPartial(pSet + (Registers - 1) * W, lastUnits * int32_t(sizeof(Unit)));
+    setUnits[Registers - 1] = lastUnits;
+
+    // The first (last) member position in a block of blockUnits units, or -1. Backward, a
+    // register without a hit counts below every index.
+    auto hit = [&](__m128i block, int32_t blockUnits) {
+        int32_t best = Forward ? W : -1;
+        for (int32_t r = 0; r < Registers; ++r) {
+            int32_t index = _mm_cmpestri(set[r], setUnits[r], block, blockUnits, kMode);
+            if (Forward) {
+                best = index < best ? index : best;
+            } else if (index != W && index > best) {
+                best = index;
+            }
+        }
+        return best == W ? -1 : best;
+    };
+
+    // Whether a whole block holds a member: the compare's carry flag, which the compiler takes
+    // from the same instruction as the index.
+    auto any = [&](__m128i block) {
+        bool found = false;
+        for (int32_t r = 0; r < Registers; ++r) found |= _mm_cmpestrc(set[r], setUnits[r], block, W, kMode) != 0;
+        return found;
+    };
+
+    if (len < W) return hit(loadPartial(pSrc, len * int32_t(sizeof(Unit))), len);
+    // The partial block at the far end is covered by the whole block that ends (starts) at the
+    // string's end (start): its units already scanned held no member.
+    // Four independent compares per step keep the string-compare unit busy; the step with a
+    // hit is then searched block by block.
+    if (Forward) {
+        int32_t i = 0;
+        for (; i + 4 * W <= len; i += 4 * W) {
+            if (!(any(load(pSrc + i)) | any(load(pSrc + i + W)) | any(load(pSrc + i + 2 * W)) |
+                  any(load(pSrc + i + 3 * W))))
+                continue;
+            break;
+        }
+        for (; i + W <= len; i += W) {
+            int32_t index = hit(load(pSrc + i), W);
+            if (index >= 0) return i + index;
+        }
+        if (i < len) {
+            int32_t index = hit(load(pSrc + len - W), W);
+            if (index >= 0) return len - W + index;
+        }
+    } else {
+        int32_t end = len;
+        for (; end >= 4 * W; end -= 4 * W) {
+            if (!(any(load(pSrc + end - W)) | any(load(pSrc + end - 2 * W)) | any(load(pSrc + end - 3 * W)) |
+                  any(load(pSrc + end - 4 * W))))
+                continue;
+            break;
+        }
+        for (; end >= W; end -= W) {
+            int32_t index = hit(load(pSrc + end - W), W);
+            if (index >= 0) return end - W + index;
+        }
+        if (end > 0) return hit(load(pSrc), W);
+    }
+    return -1;
+}
+
+template <typename Unit, bool Forward>
+int32_t dispatch(const Unit* pSrc, int32_t len, const Unit* pSet, int32_t setLen) {
+    constexpr int32_t W = 16 / sizeof(Unit);
+    switch ((setLen + W - 1) / W) {
+        case 1: return stringCompareScan<Unit, 1, Forward>(pSrc, len, pSet, setLen);
+        case 2: return stringCompareScan<Unit, 2, Forward>(pSrc, len, pSet, setLen);
+        case 3: return stringCompareScan<Unit, 3, Forward>(pSrc, len, pSet, setLen);
+        case 4: return stringCompareScan<Unit, 4, Forward>(pSrc, len, pSet, setLen);
+        default: return stringCompareScan<Unit, 5, Forward>(pSrc, len, pSet, setLen);
+    }
+}
+
+}  // namespace
+
+int32_t findCAny_8u_sse42(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen) {
+    return dispatch<uint8_t, true>(pSrc, len, pSet, setLen);
+}
+int32_t findRevCAny_8u_sse42(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen) {
+    return dispatch<uint8_t, false>(pSrc, len, pSet, setLen);
+}
+int32_t findCAny_16u_sse42(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen) {
+    return dispatch<uint16_t, true>(pSrc, len, pSet, setLen);
+}
+int32_t findRevCAny_16u_sse42(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen) {
+    return dispatch<uint16_t, false>(pSrc, len, pSet, setLen);
+}
+
+}  // namespace ozm

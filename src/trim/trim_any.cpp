@@ -1,0 +1,103 @@
+// ozmsTrimCAny_*, ozmsTrimStartCAny_*, ozmsTrimEndCAny_*: remove leading and/or trailing units
+// that belong to a set. Every call asks the core library, after the argument checks, whether
+// the SSE4.2 kernels may be used; both kernels find the same kept run, which is then copied.
+#include "trim/trim_any.h"
+
+#include "entry_decls.h"
+#include "frame/core.h"
+#include "frame/entry.h"
+#include "frame/memory.h"
+
+namespace {
+
+template <typename Unit>
+using Scan = int32_t (*)(const Unit*, int32_t, const Unit*, int32_t);
+
+template <typename Unit>
+struct Scans {
+    Scan<Unit> first, last;
+};
+
+#if OZM_X86
+const Scans<uint8_t> kStringCompare8u{ozm::firstKept_8u_sse42, ozm::lastKept_8u_sse42};
+const Scans<uint16_t> kStringCompare16u{ozm::firstKept_16u_sse42, ozm::lastKept_16u_sse42};
+#else
+const Scans<uint8_t> kStringCompare8u{nullptr, nullptr};
+const Scans<uint16_t> kStringCompare16u{nullptr, nullptr};
+#endif
+const Scans<uint8_t> kBaseline8u{ozm::firstKept_8u_base, ozm::lastKept_8u_base};
+const Scans<uint16_t> kBaseline16u{ozm::firstKept_16u_base, ozm::lastKept_16u_base};
+
+inline const Scans<uint8_t>& scans(bool stringCompare, const uint8_t*) {
+    return stringCompare ? kStringCompare8u : kBaseline8u;
+}
+inline const Scans<uint16_t>& scans(bool stringCompare, const uint16_t*) {
+    return stringCompare ? kStringCompare16u : kBaseline16u;
+}
+
+inline void copyUnits(const uint8_t* src, uint8_t* dst, int32_t count) { ownCopy_8u(src, dst, count); }
+inline void copyUnits(const uint16_t* src, uint16_t* dst, int32_t count) { ownCopy_16u(src, dst, count); }
+
+enum class Ends { Start, End, Both };
+
+template <typename Unit>
+ozmStatus trimAny(const Unit* pSrc, int32_t srcLen, const Unit* pTrim, int32_t trimLen, Unit* pDst,
+                  int32_t* pDstLen, Ends ends) {
+    if (pSrc == nullptr || pDst == nullptr || pTrim == nullptr || pDstLen == nullptr) return ozmErrNullPtr;
+    if (srcLen < 0 || trimLen < 0) return ozmErrLength;
+    const bool stringCompare = ownHasSse42() && OZM_X86;
+    if (srcLen == 0) {
+        *pDstLen = 0;
+        return ozmOk;
+    }
+    int32_t first = 0, last = srcLen - 1;
+    if (trimLen > 0) {
+        const Scans<Unit>& scan = scans(stringCompare, pSrc);
+        if (ends != Ends::End) first = scan.first(pSrc, srcLen, pTrim, trimLen);
+        if (first == srcLen) {
+            *pDstLen = 0;
+            return ozmOk;
+        }
+        // Both ends: the unit at `first` is kept, so the backward scan stops at it.
+        if (ends != Ends::Start) last = first + scan.last(pSrc + first, srcLen - first, pTrim, trimLen);
+        if (last < first) {
+            *pDstLen = 0;
+            return ozmOk;
+        }
+    }
+    *pDstLen = last - first + 1;
+    copyUnits(pSrc + first, pDst, last - first + 1);
+    return ozmOk;
+}
+
+}  // namespace
+
+OZM_DEFINE(ozmStatus, ozmsTrimCAny_8u)(const uint8_t* pSrc, int32_t srcLen, const uint8_t* pTrim, int32_t trimLen,
+                                       uint8_t* pDst, int32_t* pDstLen) {
+    return trimAny(pSrc, srcLen, pTrim, trimLen, pDst, pDstLen, Ends::Both);
+}
+
+OZM_DEFINE(ozmStatus, ozmsTrimCAny_16u)(const uint16_t* pSrc, int32_t srcLen, const uint16_t* pTrim,
+                                        int32_t trimLen, uint16_t* pDst, int32_t* pDstLen) {
+    return trimAny(pSrc, srcLen, pTrim, trimLen, pDst, pDstLen, Ends::Both);
+}
+
+OZM_DEFINE(ozmStatus, ozmsTrimStartCAny_8u)(const uint8_t* pSrc, int32_t srcLen, const uint8_t* pTrim,
+                                            int32_t trimLen, uint8_t* pDst, int32_t* pDstLen) {
+    return trimAny(pSrc, srcLen, pTrim, trimLen, pDst, pDstLen, Ends::Start);
+}
+
+OZM_DEFINE(ozmStatus, ozmsTrimStartCAny_16u)(const uint16_t* pSrc, int32_t srcLen, const uint16_t* pTrim,
+                                             int32_t trimLen, uint16_t* pDst, int32_t* pDstLen) {
+    return trimAny(pSrc, srcLen, pTrim, trimLen, pDst, pDstLen, Ends::Start);
+}
+
+OZM_DEFINE(ozmStatus, ozmsTrimEndCAny_8u)(const uint8_t* pSrc, int32_t srcLen, const uint8_t* pTrim,
+                                          int32_t trimLen, uint8_t* pDst, int32_t* pDstLen) {
+    return trimAny(pSrc, srcLen, pTrim, trimLen, pDst, pDstLen, Ends::End);
+}
+
+OZM_DEFINE(ozmStatus, ozmsTrimEndCAny_16u)(const uint16_t* pSrc, int32_t srcLen, const uint16_t* pTrim,
+                                           int32_t trimLen, uint16_t* pDst, int32_t* pDstLen) {
+    return trimAny(pSrc, srcLen, pTrim, trimLen, pDst, pDstLen, Ends::End);
+}

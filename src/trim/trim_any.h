@@ -1,0 +1,46 @@
+// Set-trim scan kernels. firstKept* returns the first index of pSrc[0 .. len-1] whose unit is
+// not a member of pSet[0 .. setLen-1], or len; lastKept* the last such index, or -1. len and
+// setLen are at least 1. No kernel reads outside the string or the set.
+#pragma once
+
+#include <stdint.h>
+
+namespace ozm {
+
+// Unit-by-unit loops over the set: the reference for the other kernels.
+int32_t firstKept_8u_scalar(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen);
+int32_t lastKept_8u_scalar(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen);
+int32_t firstKept_16u_scalar(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen);
+int32_t lastKept_16u_scalar(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen);
+
+// Baseline kernels (SSE2 on x86, the scalar ones in the portable build): one source unit at a
+// time, compared with several set members at once.
+int32_t firstKept_8u_base(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen);
+int32_t lastKept_8u_base(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen);
+int32_t firstKept_16u_base(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen);
+int32_t lastKept_16u_base(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen);
+
+// The unit-at-a-time scans of the baseline kernels, over a membership test contains(unit).
+template <typename Unit, typename Contains>
+int32_t firstKeptWith(const Unit* pSrc, int32_t len, Contains contains) {
+    int32_t i = 0;
+    while (i < len && contains(pSrc[i])) ++i;
+    return i;
+}
+
+template <typename Unit, typename Contains>
+int32_t lastKeptWith(const Unit* pSrc, int32_t len, Contains contains) {
+    int32_t j = len - 1;
+    while (j >= 0 && contains(pSrc[j])) --j;
+    return j;
+}
+
+#if OZM_X86
+// SSE4.2 string-compare kernels (equal-any, negated); only behind the core library's answer.
+int32_t firstKept_8u_sse42(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen);
+int32_t lastKept_8u_sse42(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen);
+int32_t firstKept_16u_sse42(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen);
+int32_t lastKept_16u_sse42(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen);
+#endif
+
+}  // namespace ozm

@@ -1,0 +1,128 @@
+// ozmsTrimC_*, ozmsTrimC_*_I: remove leading and trailing copies of one unit. The scans compare
+// whole 32-bit words against the unit replicated across the word once the source is long enough;
+// the kept run is copied (or, in place, moved down) with the internal primitives.
+#include <stdint.h>
+#include <string.h>
+
+#include "entry_decls.h"
+#include "frame/entry.h"
+#include "frame/memory.h"
+
+namespace {
+
+template <typename Unit>
+constexpr int32_t kUnitsPerWord = 4 / sizeof(Unit);
+
+// Shorter runs are scanned unit by unit: the word loop would hardly start.
+constexpr int32_t kWordScanMin = 16;
+
+template <typename Unit>
+uint32_t replicated(Unit trim) {
+    return sizeof(Unit) == 1 ? 0x01010101u * trim : 0x00010001u * trim;
+}
+
+template <typename Unit>
+uint32_t wordAt(const Unit* p) {
+    uint32_t word;
+    memcpy(&word, p, sizeof word);
+    return word;
+}
+
+template <typename Unit>
+bool wordAligned(const Unit* p) {
+    return (reinterpret_cast<uintptr_t>(p) & 3) == 0;
+}
+
+// The first index of p[0 .. n-1] whose unit is not `trim`, or n.
+template <typename Unit>
+int32_t firstKept(const Unit* p, int32_t n, Unit trim) {
+    constexpr int32_t U = kUnitsPerWord<Unit>;
+    int32_t i = 0;
+    if (n >= kWordScanMin) {
+        // Single units up to the word boundary (an odd 16-bit pointer never reaches one).
+        for (int32_t k = 0; k < U - 1 && !wordAligned(p + i); ++k, ++i)
+            if (p[i] != trim) return i;
+        const uint32_t word = replicated(trim);
+        while (i + U <= n && wordAt(p + i) == word) i += U;
+    }
+    for (; i < n; ++i)
+        if (p[i] != trim) return i;
+    return n;
+}
+
+// The last index of p[lo .. n-1] whose unit is not `trim`, or lo - 1.
+template <typename Unit>
+int32_t lastKept(const Unit* p, int32_t lo, int32_t n, Unit trim) {
+    constexpr int32_t U = kUnitsPerWord<Unit>;
+    int32_t end = n;  // p[end ..] are known to be trim
+    if (n - lo >= kWordScanMin) {
+        for (int32_t k = 0; k < U - 1 && !wordAligned(p + end); ++k, --end)
+            if (p[end - 1] != trim) return end - 1;
+        const uint32_t word = replicated(trim);
+        while (end - U >= lo && wordAt(p + end - U) == word) end -= U;
+    }
+    for (int32_t j = end - 1; j >= lo; --j)
+        if (p[j] != trim) return j;
+    return lo - 1;
+}
+
+inline ozmStatus copyUnits(const uint8_t* src, uint8_t* dst, int32_t count) { return ownCopy_8u(src, dst, count); }
+inline ozmStatus copyUnits(const uint16_t* src, uint16_t* dst, int32_t count) { return ownCopy_16u(src, dst, count); }
+inline ozmStatus moveUnits(const uint8_t* src, uint8_t* dst, int32_t count) { return ownMove_8u(src, dst, count); }
+inline ozmStatus moveUnits(const uint16_t* src, uint16_t* dst, int32_t count) { return ownMove_16u(src, dst, count); }
+
+template <typename Unit>
+ozmStatus trimInPlace(Unit* pSrcDst, int32_t* pLen, Unit trim) {
+    if (pSrcDst == nullptr || pLen == nullptr) return ozmErrNullPtr;
+    const int32_t n = *pLen;
+    if (n < 0) return ozmErrLength;
+    const int32_t first = firstKept(pSrcDst, n, trim);
+    if (first == n) {
+        *pLen = 0;
+        return ozmOk;
+    }
+    const int32_t count = lastKept(pSrcDst, first, n, trim) - first + 1;
+    *pLen = count;
+    // The run lies after its destination: the move reads each unit before it is overwritten.
+    if (first > 0) moveUnits(pSrcDst + first, pSrcDst, count);
+    return ozmOk;
+}
+
+template <typename Unit>
+ozmStatus trimCopy(const Unit* pSrc, int32_t srcLen, Unit trim, Unit* pDst, int32_t* pDstLen) {
+    if (pSrc == nullptr || pDst == nullptr || pDstLen == nullptr) return ozmErrNullPtr;
+    if (srcLen < 0) return ozmErrLength;
+    if (pDst == pSrc) {
+        *pDstLen = srcLen;
+        return trimInPlace(pDst, pDstLen, trim);
+    }
+    const int32_t first = firstKept(pSrc, srcLen, trim);
+    if (first == srcLen) {
+        *pDstLen = 0;
+        return ozmOk;
+    }
+    const int32_t count = lastKept(pSrc, first, srcLen, trim) - first + 1;
+    *pDstLen = count;
+    copyUnits(pSrc + first, pDst, count);
+    return ozmOk;
+}
+
+}  // namespace
+
+OZM_DEFINE(ozmStatus, ozmsTrimC_8u)(const uint8_t* pSrc, int32_t srcLen, uint8_t trim, uint8_t* pDst,
+                                    int32_t* pDstLen) {
+    return trimCopy(pSrc, srcLen, trim, pDst, pDstLen);
+}
+
+OZM_DEFINE(ozmStatus, ozmsTrimC_16u)(const uint16_t* pSrc, int32_t srcLen, uint16_t trim, uint16_t* pDst,
+                                     int32_t* pDstLen) {
+    return trimCopy(pSrc, srcLen, trim, pDst, pDstLen);
+}
+
+OZM_DEFINE(ozmStatus, ozmsTrimC_8u_I)(uint8_t* pSrcDst, int32_t* pLen, uint8_t trim) {
+    return trimInPlace(pSrcDst, pLen, trim);
+}
+
+OZM_DEFINE(ozmStatus, ozmsTrimC_16u_I)(uint16_t* pSrcDst, int32_t* pLen, uint16_t trim) {
+    return trimInPlace(pSrcDst, pLen, trim);
+}

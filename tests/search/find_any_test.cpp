@@ -1,0 +1,222 @@
+// Character-set search: argument checks, feature queries, and every kernel choice against a
+// naive double loop on strings and sets flush against guard pages.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "guarded.h"
+#include "ozmbq.h"
+#include "rng.h"
+#include "test_core.h"
+
+namespace {
+
+template <typename Unit>
+using FindAny = ozmStatus(OZM_STDCALL*)(const Unit*, int32_t, const Unit*, int32_t, int32_t*);
+
+template <typename Unit>
+int32_t naive(const Unit* src, int32_t len, const Unit* set, int32_t setLen, bool forward) {
+    int32_t found = -1;
+    for (int32_t i = 0; i < len; ++i) {
+        int32_t k = 0;
+        while (k < setLen && src[i] != set[k]) ++k;
+        if (k < setLen) {
+            found = i;
+            if (forward) break;
+        }
+    }
+    return found;
+}
+
+template <typename Unit>
+struct Family {
+    FindAny<Unit> forward, backward;
+    int32_t stringCompareMaxSet;
+    uint32_t maxUnit;
+};
+
+const Family<uint8_t> k8u{ozmsFindCAny_8u, ozmsFindRevCAny_8u, 80, 0xFF};
+const Family<uint16_t> k16u{ozmsFindCAny_16u, ozmsFindRevCAny_16u, 40, 0xFFFF};
+
+const ozmtest::Feature kFeatures[] = {ozmtest::Feature::Zero, ozmtest::Feature::NonZero};
+
+// Random units with members planted by `plant`: none, at the first or last position, or at one
+// or two random positions, so that both directions see hits at every place.
+template <typename Unit>
+void fillString(ozmtest::Rng& rng, Unit* src, int32_t len, const Unit* set, int32_t setLen, uint32_t maxUnit,
+                int plant) {
+    for (int32_t i = 0; i < len; ++i) src[i] = static_cast<Unit>(rng.range(0, maxUnit));
+    if (len == 0 || setLen == 0) return;
+    auto member = [&] { return set[rng.range(0, setLen - 1)]; };
+    switch (plant % 5) {
+        case 0: break;
+        case 1: src[0] = member(); break;
+        case 2: src[len - 1] = member(); break;
+        case 3: src[rng.range(0, len - 1)] = member(); break;
+        default:
+            src[rng.range(0, len - 1)] = member();
+            src[rng.range(0, len - 1)] = member();
+    }
+}
+
+template <typename Unit>
+void expectBoth(const Family<Unit>& f, const Unit* src, int32_t len, const Unit* set, int32_t setLen) {
+    int32_t fwd = -2, rev = -2;
+    ASSERT_EQ(f.forward(src, len, set, setLen, &fwd), ozmOk);
+    ASSERT_EQ(f.backward(src, len, set, setLen, &rev), ozmOk);
+    ASSERT_EQ(fwd, naive(src, len, set, setLen, true)) << "len " << len << " setLen " << setLen;
+    ASSERT_EQ(rev, naive(src, len, set, setLen, false)) << "len " << len << " setLen " << setLen;
+}
+
+// Every length 0 .. maxLen with every set size 0 .. maxSet, with the string and the set each
+// flush against the trailing guard page in one pass and the leading one in the other.
+template <typename Unit>
+void sweep(const Family<Unit>& f, int32_t maxLen, int32_t maxSet) {
+    ozmtest::GuardedRegion a(4096), b(4096);
+    ozmtest::Rng rng;
+    for (ozmtest::Feature feature : kFeatures) {
+        ozmtest::CoreOverride core;
+        core.feature(feature);
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int32_t setLen = 0; setLen <= maxSet; ++setLen) {
+                Unit* set = pass == 0 ? b.atStart<Unit>() : b.atEnd<Unit>(setLen);
+                for (int32_t k = 0; k < setLen; ++k) set[k] = static_cast<Unit>(rng.range(0, f.maxUnit));
+                for (int32_t len = 0; len <= maxLen; ++len) {
+                    Unit* src = pass == 0 ? a.atEnd<Unit>(len) : a.atStart<Unit>();
+                    fillString(rng, src, len, set, setLen, f.maxUnit, len + setLen);
+                    expectBoth(f, src, len, set, setLen);
+                }
+            }
+        }
+    }
+}
+
+TEST(FindCAny, SweepLengthsAndSetSizes8u) { sweep(k8u, 70, 90); }
+TEST(FindCAny, SweepLengthsAndSetSizes16u) { sweep(k16u, 70, 45); }
+
+// Long strings around the 16-bit table thresholds and set sizes on every kernel boundary
+// (register counts, broadcast vectors in registers, prepared or made afresh, flag tables).
+template <typename Unit>
+void kernelChoices(const Family<Unit>& f, const std::vector<int32_t>& lengths, const std::vector<int32_t>& setSizes) {
+    ozmtest::GuardedRegion a(32768 * sizeof(Unit)), b(5000 * sizeof(Unit));
+    ozmtest::Rng rng(7);
+    for (ozmtest::Feature feature : kFeatures) {
+        ozmtest::CoreOverride core;
+        core.feature(feature);
+        for (int32_t setLen : setSizes) {
+            Unit* set = b.atEnd<Unit>(setLen);
+            for (int32_t k = 0; k < setLen; ++k) set[k] = static_cast<Unit>(rng.range(0, f.maxUnit));
+            // Filler units outside the set, so that only the planted members are hits.
+            std::vector<bool> inSet(f.maxUnit + 1);
+            for (int32_t k = 0; k < setLen; ++k) inSet[set[k]] = true;
+            std::vector<Unit> filler;
+            for (uint32_t u = 0; u <= f.maxUnit && filler.size() < 64; ++u)
+                if (!inSet[u]) filler.push_back(static_cast<Unit>(u));
+            for (int32_t len : lengths) {
+                Unit* src = a.atEnd<Unit>(len);
+                for (int plant = 0; plant < 4; ++plant) {
+                    for (int32_t i = 0; i < len; ++i) src[i] = filler[rng.range(0, filler.size() - 1)];
+                    if (plant == 1) src[0] = set[setLen - 1];
+                    if (plant == 2) src[len - 1] = set[0];
+                    if (plant == 3) src[rng.range(0, len - 1)] = set[rng.range(0, setLen - 1)];
+                    expectBoth(f, src, len, set, setLen);
+                }
+            }
+        }
+    }
+}
+
+TEST(FindCAny, KernelChoices8u) {
+    kernelChoices(k8u, {15, 16, 17, 31, 33, 4095, 32768}, {1, 9, 10, 15, 16, 17, 32, 33, 64, 65, 80, 81, 200});
+}
+
+TEST(FindCAny, KernelChoices16u) {
+    kernelChoices(k16u, {7, 8, 9, 4095, 4096, 8191, 8192, 16383, 16384, 32767, 32768},
+                  {1, 8, 9, 10, 16, 17, 18, 23, 24, 40, 41, 57, 58});
+    // Sets too large for registers and too costly for a table on short strings: broadcast
+    // vectors prepared in the scratch area (up to 4096 members) or made afresh per block.
+    kernelChoices(k16u, {9, 100, 4095}, {4096, 4097});
+}
+
+// The zero unit is an ordinary member, and units compare unsigned (0xFF, 0xFFFF find only
+// themselves).
+TEST(FindCAny, ZeroAndTopUnits) {
+    for (ozmtest::Feature feature : kFeatures) {
+        ozmtest::CoreOverride core;
+        core.feature(feature);
+        const uint8_t src8[20] = {5, 5, 5, 0xFF, 5, 0, 5, 0x7F, 5, 5, 5, 5, 5, 5, 5, 5, 5, 0, 5, 5};
+        const uint8_t set8[] = {0, 0xFF};
+        expectBoth(k8u, src8, 20, set8, 2);
+        const uint16_t src16[12] = {5, 0x8000, 5, 0xFFFF, 0, 5, 0x7FFF, 5, 0xFF, 5, 0, 5};
+        const uint16_t set16[] = {0xFFFF, 0};
+        expectBoth(k16u, src16, 12, set16, 2);
+        int32_t index = -2;
+        ASSERT_EQ(ozmsFindCAny_16u(src16, 12, set16, 2, &index), ozmOk);
+        EXPECT_EQ(index, 3);
+        ASSERT_EQ(ozmsFindRevCAny_8u(src8, 20, set8, 2, &index), ozmOk);
+        EXPECT_EQ(index, 17);
+    }
+}
+
+template <typename Unit>
+void argumentChecks(const Family<Unit>& f) {
+    const Unit src[4] = {1, 2, 3, 4}, set[2] = {3, 9};
+    for (FindAny<Unit> find : {f.forward, f.backward}) {
+        int32_t index = 77;
+        struct Case {
+            const Unit* src;
+            int32_t len;
+            const Unit* set;
+            int32_t setLen;
+            int32_t* pIndex;
+            ozmStatus expected;
+        } cases[] = {
+            {nullptr, -1, set, -1, &index, ozmErrNullPtr},
+            {src, 4, nullptr, 0, &index, ozmErrNullPtr},
+            {src, -1, set, 2, nullptr, ozmErrNullPtr},
+            {src, -1, set, -1, &index, ozmErrLength},
+            {src, 4, set, -1, &index, ozmErrLength},
+        };
+        for (const Case& c : cases) {
+            ozmtest::resetCoreCalls();
+            EXPECT_EQ(find(c.src, c.len, c.set, c.setLen, c.pIndex), c.expected);
+            EXPECT_EQ(index, 77);
+            EXPECT_EQ(ozmtest::coreCalls().featureQueries, 0);
+        }
+        EXPECT_EQ(find(src, 4, set, 0, &index), ozmOk);
+        EXPECT_EQ(index, -1);
+        index = 77;
+        EXPECT_EQ(find(src, 0, set, 2, &index), ozmOk);
+        EXPECT_EQ(index, -1);
+    }
+}
+
+TEST(FindCAny, ArgumentChecksInOrder) {
+    argumentChecks(k8u);
+    argumentChecks(k16u);
+}
+
+// One query for a set that fits the string-compare registers, none for a larger one.
+template <typename Unit>
+void featureQueries(const Family<Unit>& f) {
+    std::vector<Unit> src(100, 1), set(f.stringCompareMaxSet + 1, 2);
+    for (FindAny<Unit> find : {f.forward, f.backward}) {
+        for (int32_t len : {0, 100}) {
+            for (int32_t setLen : {0, 1, f.stringCompareMaxSet, f.stringCompareMaxSet + 1}) {
+                int32_t index = 0;
+                ozmtest::resetCoreCalls();
+                ASSERT_EQ(find(src.data(), len, set.data(), setLen, &index), ozmOk);
+                EXPECT_EQ(ozmtest::coreCalls().featureQueries, setLen <= f.stringCompareMaxSet ? 1 : 0)
+                    << "len " << len << " setLen " << setLen;
+                EXPECT_EQ(ozmtest::coreCalls().allocations, 0);
+            }
+        }
+    }
+}
+
+TEST(FindCAny, FeatureAskedOnceForSmallSetsOnly) {
+    featureQueries(k8u);
+    featureQueries(k16u);
+}
+
+}  // namespace
