@@ -1,5 +1,6 @@
 // SSE2 compare and equality. Both widths reduce to one byte-level search for the first differing
-// byte: 64 bytes per step (four lane-wise equality tests folded into one mask test), then single
+// byte: one unaligned 16-byte block, then from the first 16-byte boundary of the second string
+// 64 bytes per step (four lane-wise equality tests folded into one mask test), then single
 // 16-byte blocks, then one final block that ends exactly at the last byte and overlaps bytes
 // already known equal, so no byte past the count is read. Inputs under 16 bytes use 8-, 4- and
 // 1-byte pieces. A 16-bit string's byte count is even, so the differing byte's unit is its
@@ -39,15 +40,15 @@ size_t firstDifference(const uint8_t* a, const uint8_t* b, size_t n) {
             if (a[i] != b[i]) return i;
         return n;
     }
+    // One unaligned block, then b is read with aligned loads (which fold into the compares).
+    if (unsigned m = diffMask(a, b)) return static_cast<size_t>(__builtin_ctz(m));
+    i = 16 - (reinterpret_cast<uintptr_t>(b) & 15);
     for (; i + 64 <= n; i += 64) {
-        __m128i e0 = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)),
-                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)));
-        __m128i e1 = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i + 16)),
-                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i + 16)));
-        __m128i e2 = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i + 32)),
-                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i + 32)));
-        __m128i e3 = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i + 48)),
-                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i + 48)));
+        const __m128i* pb = reinterpret_cast<const __m128i*>(b + i);
+        __m128i e0 = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)), _mm_load_si128(pb));
+        __m128i e1 = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i + 16)), _mm_load_si128(pb + 1));
+        __m128i e2 = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i + 32)), _mm_load_si128(pb + 2));
+        __m128i e3 = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i + 48)), _mm_load_si128(pb + 3));
         __m128i all = _mm_and_si128(_mm_and_si128(e0, e1), _mm_and_si128(e2, e3));
         if (_mm_movemask_epi8(all) != 0xFFFF) {
             uint64_t m = static_cast<uint64_t>(_mm_movemask_epi8(e0) & 0xFFFF) |
