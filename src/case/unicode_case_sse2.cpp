@@ -1,8 +1,9 @@
-// SSE2 Unicode case mapping, 8 units per block. A block of units all below 0x80 is mapped as
-// A-Z (or a-z) with one range shift; any other block looks its units up one by one, packs the
-// differences (0 for unmapped units) into 16-bit lanes and applies them with one lane-wise add
-// (lowercase) or subtract (uppercase), modulo 65,536. Each block is loaded before it is stored,
-// so the source may be the destination. The last units of a partial block go one at a time.
+// SSE2 Unicode case mapping, 8 units per block. Below 0x80 the table maps exactly A-Z and a-z,
+// so a block of such units is mapped with one lane-wise range shift. Any other block looks its
+// eight units up in the table, packs the differences (0 where the flag is clear) into 16-bit
+// lanes and applies them with one lane-wise add (lowercase) or subtract (uppercase), modulo
+// 65,536. Each block is loaded before it is stored, so the source may be the destination. The
+// last units of a partial block go one at a time.
 #include <emmintrin.h>
 
 #include "case/latin_case.h"
@@ -15,29 +16,44 @@ namespace ozm {
 namespace {
 
 template <bool Lower>
+inline uint16_t mapUnit(uint16_t u) {
+    return Lower ? lowerUnit(u) : upperUnit(u);
+}
+
+// The difference of unit u as a 16-bit lane value, 0 when its flag is clear; no branch.
+template <bool Lower>
+inline int laneDelta(uint16_t u) {
+    int32_t r = caseRecord(u);
+    return (r >> 22) & -((r >> (Lower ? 21 : 20)) & 1);
+}
+
+template <bool Lower>
 void mapCase(const uint16_t* src, uint16_t* dst, int32_t len) {
     const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
     const Range16 latin(Lower ? kLatinUpperFirst : kLatinLowerFirst, Lower ? kLatinUpperLast : kLatinLowerLast);
     const __m128i latinDelta = _mm_set1_epi16(kLatinCaseDelta);
     int32_t i = 0;
     for (; i + 8 <= len; i += 8) {
-        __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const uint16_t* s = src + i;
+        __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
         __m128i d;
         if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(u, high), _mm_setzero_si128())) == 0xFFFF) {
             d = _mm_and_si128(latin.inside(u), latinDelta);
         } else {
-            alignas(16) uint16_t lanes[8];
-            for (int k = 0; k < 8; ++k)
-                lanes[k] = static_cast<uint16_t>(Lower ? lowerDelta(loadUnit(src + i + k)) : upperDelta(loadUnit(src + i + k)));
-            d = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
+            // Eight lookups with no data-dependent branch, packed straight into the lanes.
+            d = _mm_cvtsi32_si128(laneDelta<Lower>(loadUnit(s)));
+            d = _mm_insert_epi16(d, laneDelta<Lower>(loadUnit(s + 1)), 1);
+            d = _mm_insert_epi16(d, laneDelta<Lower>(loadUnit(s + 2)), 2);
+            d = _mm_insert_epi16(d, laneDelta<Lower>(loadUnit(s + 3)), 3);
+            d = _mm_insert_epi16(d, laneDelta<Lower>(loadUnit(s + 4)), 4);
+            d = _mm_insert_epi16(d, laneDelta<Lower>(loadUnit(s + 5)), 5);
+            d = _mm_insert_epi16(d, laneDelta<Lower>(loadUnit(s + 6)), 6);
+            d = _mm_insert_epi16(d, laneDelta<Lower>(loadUnit(s + 7)), 7);
         }
         u = Lower ? _mm_add_epi16(u, d) : _mm_sub_epi16(u, d);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), u);
     }
-    for (; i < len; ++i) {
-        uint16_t u = loadUnit(src + i);
-        storeUnit(dst + i, Lower ? lowerUnit(u) : upperUnit(u));
-    }
+    for (; i < len; ++i) storeUnit(dst + i, mapUnit<Lower>(loadUnit(src + i)));
 }
 
 }  // namespace
