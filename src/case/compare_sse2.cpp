@@ -50,13 +50,7 @@ size_t firstDifference(const uint8_t* a, const uint8_t* b, size_t n) {
         __m128i e2 = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i + 32)), _mm_load_si128(pb + 2));
         __m128i e3 = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i + 48)), _mm_load_si128(pb + 3));
         __m128i all = _mm_and_si128(_mm_and_si128(e0, e1), _mm_and_si128(e2, e3));
-        if (_mm_movemask_epi8(all) != 0xFFFF) {
-            uint64_t m = static_cast<uint64_t>(_mm_movemask_epi8(e0) & 0xFFFF) |
-                         static_cast<uint64_t>(_mm_movemask_epi8(e1) & 0xFFFF) << 16 |
-                         static_cast<uint64_t>(_mm_movemask_epi8(e2) & 0xFFFF) << 32 |
-                         static_cast<uint64_t>(_mm_movemask_epi8(e3) & 0xFFFF) << 48;
-            return i + static_cast<size_t>(__builtin_ctzll(~m));
-        }
+        if (_mm_movemask_epi8(all) != 0xFFFF) break;  // the block loop below finds the byte
     }
     for (; i + 16 <= n; i += 16) {
         unsigned m = diffMask(a + i, b + i);
