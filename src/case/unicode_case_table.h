@@ -7,11 +7,14 @@
 
 #include <stdint.h>
 
+#include "frame/entry.h"
+
 namespace ozm {
 
-extern const uint16_t kCaseBlockStart[1024];
-extern const uint8_t kCaseBlocks[];
-extern const int32_t kCaseRecords[];
+// Hidden, so that the kernels address the table directly rather than through the GOT.
+extern OZM_HIDDEN const uint16_t kCaseBlockStart[1024];
+extern OZM_HIDDEN const uint8_t kCaseBlocks[];
+extern OZM_HIDDEN const int32_t kCaseRecords[];
 
 constexpr int32_t kCaseHasUpper = 1 << 20;
 constexpr int32_t kCaseHasLower = 1 << 21;
