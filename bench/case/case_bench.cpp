@@ -48,75 +48,46 @@ OZM_PLAIN_LOOP void plainLower16(const uint16_t* s, uint16_t* d, size_t n) {
 
 void sizes(benchmark::internal::Benchmark* b) { b->Arg(64)->Arg(4096)->Arg(1 << 20); }
 
-void BM_ozmsLowercaseLatin_8u(benchmark::State& state) {
-    auto s = latinText(state.range(0));
-    std::vector<uint8_t> d(s.size());
-    for (auto _ : state) {
-        ozmsLowercaseLatin_8u(s.data(), d.data(), static_cast<int32_t>(s.size()));
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * state.range(0));
+// Latin case: sizes in bytes; the 16-bit text holds the same letters as units.
+template <typename Unit>
+std::vector<Unit> latinUnits(size_t bytes) {
+    auto s8 = latinText(bytes / sizeof(Unit));
+    return std::vector<Unit>(s8.begin(), s8.end());
 }
-void BM_ozmsLowercaseLatin_8u_I(benchmark::State& state) {
-    auto s = latinText(state.range(0));
+
+template <typename Unit, typename Convert>
+void runLatin(benchmark::State& state, Convert convert) {
+    auto s = latinUnits<Unit>(state.range(0));
+    std::vector<Unit> d(s.size());
     for (auto _ : state) {
-        ozmsLowercaseLatin_8u_I(s.data(), static_cast<int32_t>(s.size()));
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * state.range(0));
-}
-void BM_plainLoopLower_8u(benchmark::State& state) {
-    auto s = latinText(state.range(0));
-    std::vector<uint8_t> d(s.size());
-    for (auto _ : state) {
-        plainLower8(s.data(), d.data(), s.size());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * state.range(0));
-}
-void BM_autovecLoopLower_8u(benchmark::State& state) {
-    auto s = latinText(state.range(0));
-    std::vector<uint8_t> d(s.size());
-    for (auto _ : state) {
-        autovecLower8(s.data(), d.data(), s.size());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * state.range(0));
-}
-void BM_transformTolower_8u(benchmark::State& state) {
-    auto s = latinText(state.range(0));
-    std::vector<uint8_t> d(s.size());
-    for (auto _ : state) {
-        std::transform(s.begin(), s.end(), d.begin(), [](uint8_t c) { return static_cast<uint8_t>(tolower(c)); });
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * state.range(0));
-}
-void BM_ozmsLowercaseLatin_16u(benchmark::State& state) {
-    auto s8 = latinText(state.range(0) / 2);
-    std::vector<uint16_t> s(s8.begin(), s8.end()), d(s.size());
-    for (auto _ : state) {
-        ozmsLowercaseLatin_16u(s.data(), d.data(), static_cast<int32_t>(s.size()));
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * state.range(0));
-}
-void BM_plainLoopLower_16u(benchmark::State& state) {
-    auto s8 = latinText(state.range(0) / 2);
-    std::vector<uint16_t> s(s8.begin(), s8.end()), d(s.size());
-    for (auto _ : state) {
-        plainLower16(s.data(), d.data(), s.size());
+        convert(s.data(), d.data(), s.size());
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(BM_ozmsLowercaseLatin_8u)->Apply(sizes);
+template <typename Unit, ozmStatus (*F)(const Unit*, Unit*, int32_t)>
+void BM_ours(benchmark::State& state) {
+    runLatin<Unit>(state, [](const Unit* s, Unit* d, size_t n) { F(s, d, static_cast<int32_t>(n)); });
+}
+void BM_ozmsLowercaseLatin_8u_I(benchmark::State& state) {
+    runLatin<uint8_t>(state, [](uint8_t* s, uint8_t*, size_t n) { ozmsLowercaseLatin_8u_I(s, static_cast<int32_t>(n)); });
+}
+void BM_plainLoopLower_8u(benchmark::State& state) { runLatin<uint8_t>(state, plainLower8); }
+void BM_autovecLoopLower_8u(benchmark::State& state) { runLatin<uint8_t>(state, autovecLower8); }
+void BM_plainLoopLower_16u(benchmark::State& state) { runLatin<uint16_t>(state, plainLower16); }
+void BM_transformTolower_8u(benchmark::State& state) {
+    runLatin<uint8_t>(state, [](const uint8_t* s, uint8_t* d, size_t n) {
+        std::transform(s, s + n, d, [](uint8_t c) { return static_cast<uint8_t>(tolower(c)); });
+    });
+}
+
+BENCHMARK(BM_ours<uint8_t, ozmsLowercaseLatin_8u>)->Name("BM_ozmsLowercaseLatin_8u")->Apply(sizes);
 BENCHMARK(BM_ozmsLowercaseLatin_8u_I)->Apply(sizes);
 BENCHMARK(BM_plainLoopLower_8u)->Apply(sizes);
 BENCHMARK(BM_autovecLoopLower_8u)->Apply(sizes);
 BENCHMARK(BM_transformTolower_8u)->Apply(sizes);
-BENCHMARK(BM_ozmsLowercaseLatin_16u)->Apply(sizes);
+BENCHMARK(BM_ours<uint16_t, ozmsLowercaseLatin_16u>)->Name("BM_ozmsLowercaseLatin_16u")->Apply(sizes);
 BENCHMARK(BM_plainLoopLower_16u)->Apply(sizes);
 
 // Unicode case: sizes in bytes of UTF-16 text.

@@ -26,78 +26,48 @@ struct Pair {
 void args(benchmark::internal::Benchmark* b) { b->Arg(64)->Arg(4096)->Arg(1 << 20); }
 
 // Sizes are in bytes; 16-bit strings hold half as many units.
-void BM_ozmsCompare_8u(benchmark::State& state) {
-    Pair<uint8_t> p(state.range(0));
+template <typename Unit, ozmStatus (*F)(const Unit*, const Unit*, int32_t, int32_t*)>
+void BM_ours(benchmark::State& state) {
+    Pair<Unit> p(state.range(0) / sizeof(Unit));
     int32_t r = 0;
     for (auto _ : state) {
-        ozmsCompare_8u(p.a.data(), p.b.data(), static_cast<int32_t>(p.a.size()), &r);
+        F(p.a.data(), p.b.data(), static_cast<int32_t>(p.a.size()), &r);
         benchmark::DoNotOptimize(r);
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
-void BM_ozmsEqual_8u(benchmark::State& state) {
-    Pair<uint8_t> p(state.range(0));
-    int32_t r = 0;
+
+// A peer called as int(a, b, units).
+template <typename Unit, typename Peer>
+void runPeer(benchmark::State& state, Peer peer) {
+    Pair<Unit> p(state.range(0) / sizeof(Unit));
     for (auto _ : state) {
-        ozmsEqual_8u(p.a.data(), p.b.data(), static_cast<int32_t>(p.a.size()), &r);
+        benchmark::DoNotOptimize(p.a.data());
+        int r = peer(p.a.data(), p.b.data(), p.a.size());
         benchmark::DoNotOptimize(r);
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 void BM_memcmp(benchmark::State& state) {
-    Pair<uint8_t> p(state.range(0));
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(p.a.data());
-        int r = memcmp(p.a.data(), p.b.data(), p.a.size());
-        benchmark::DoNotOptimize(r);
-    }
-    state.SetBytesProcessed(state.iterations() * state.range(0));
-}
-void BM_ozmsCompare_16u(benchmark::State& state) {
-    Pair<uint16_t> p(state.range(0) / 2);
-    int32_t r = 0;
-    for (auto _ : state) {
-        ozmsCompare_16u(p.a.data(), p.b.data(), static_cast<int32_t>(p.a.size()), &r);
-        benchmark::DoNotOptimize(r);
-    }
-    state.SetBytesProcessed(state.iterations() * state.range(0));
-}
-void BM_ozmsEqual_16u(benchmark::State& state) {
-    Pair<uint16_t> p(state.range(0) / 2);
-    int32_t r = 0;
-    for (auto _ : state) {
-        ozmsEqual_16u(p.a.data(), p.b.data(), static_cast<int32_t>(p.a.size()), &r);
-        benchmark::DoNotOptimize(r);
-    }
-    state.SetBytesProcessed(state.iterations() * state.range(0));
+    runPeer<uint8_t>(state, [](const uint8_t* a, const uint8_t* b, size_t n) { return memcmp(a, b, n); });
 }
 void BM_u16string_view_compare(benchmark::State& state) {
-    Pair<char16_t> p(state.range(0) / 2);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(p.a.data());
-        int r = std::u16string_view(p.a.data(), p.a.size()).compare(std::u16string_view(p.b.data(), p.b.size()));
-        benchmark::DoNotOptimize(r);
-    }
-    state.SetBytesProcessed(state.iterations() * state.range(0));
+    runPeer<char16_t>(state, [](const char16_t* a, const char16_t* b, size_t n) {
+        return std::u16string_view(a, n).compare(std::u16string_view(b, n));
+    });
 }
 #if OZM_HAVE_ICU
 void BM_icu_u_memcmp(benchmark::State& state) {
-    Pair<UChar> p(state.range(0) / 2);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(p.a.data());
-        int32_t r = u_memcmp(p.a.data(), p.b.data(), static_cast<int32_t>(p.a.size()));
-        benchmark::DoNotOptimize(r);
-    }
-    state.SetBytesProcessed(state.iterations() * state.range(0));
+    runPeer<UChar>(state, [](const UChar* a, const UChar* b, size_t n) { return u_memcmp(a, b, static_cast<int32_t>(n)); });
 }
 BENCHMARK(BM_icu_u_memcmp)->Apply(args);
 #endif
 
-BENCHMARK(BM_ozmsCompare_8u)->Apply(args);
-BENCHMARK(BM_ozmsEqual_8u)->Apply(args);
+BENCHMARK(BM_ours<uint8_t, ozmsCompare_8u>)->Name("BM_ozmsCompare_8u")->Apply(args);
+BENCHMARK(BM_ours<uint8_t, ozmsEqual_8u>)->Name("BM_ozmsEqual_8u")->Apply(args);
 BENCHMARK(BM_memcmp)->Apply(args);
-BENCHMARK(BM_ozmsCompare_16u)->Apply(args);
-BENCHMARK(BM_ozmsEqual_16u)->Apply(args);
+BENCHMARK(BM_ours<uint16_t, ozmsCompare_16u>)->Name("BM_ozmsCompare_16u")->Apply(args);
+BENCHMARK(BM_ours<uint16_t, ozmsEqual_16u>)->Name("BM_ozmsEqual_16u")->Apply(args);
 BENCHMARK(BM_u16string_view_compare)->Apply(args);
 
 }  // namespace

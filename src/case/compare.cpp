@@ -5,29 +5,17 @@
 #include "frame/entry.h"
 
 OZM_DEFINE(ozmStatus, ozmsCompare_8u)(const uint8_t* pSrc1, const uint8_t* pSrc2, int32_t len, int32_t* pResult) {
-    if (pSrc1 == nullptr || pSrc2 == nullptr || pResult == nullptr) return ozmErrNullPtr;
-    if (len < 0) return ozmErrLength;
-    *pResult = ozm::compare_8u(pSrc1, pSrc2, len);
-    return ozmOk;
+    return ozm::checkedCompare(pSrc1, pSrc2, len, pResult, ozm::compare_8u);
 }
 
 OZM_DEFINE(ozmStatus, ozmsCompare_16u)(const uint16_t* pSrc1, const uint16_t* pSrc2, int32_t len, int32_t* pResult) {
-    if (pSrc1 == nullptr || pSrc2 == nullptr || pResult == nullptr) return ozmErrNullPtr;
-    if (len < 0) return ozmErrLength;
-    *pResult = ozm::compare_16u(pSrc1, pSrc2, len);
-    return ozmOk;
+    return ozm::checkedCompare(pSrc1, pSrc2, len, pResult, ozm::compare_16u);
 }
 
 OZM_DEFINE(ozmStatus, ozmsEqual_8u)(const uint8_t* pSrc1, const uint8_t* pSrc2, int32_t len, int32_t* pResult) {
-    if (pSrc1 == nullptr || pSrc2 == nullptr || pResult == nullptr) return ozmErrNullPtr;
-    if (len < 0) return ozmErrLength;
-    *pResult = ozm::equal_8u(pSrc1, pSrc2, len);
-    return ozmOk;
+    return ozm::checkedCompare(pSrc1, pSrc2, len, pResult, ozm::equal_8u);
 }
 
 OZM_DEFINE(ozmStatus, ozmsEqual_16u)(const uint16_t* pSrc1, const uint16_t* pSrc2, int32_t len, int32_t* pResult) {
-    if (pSrc1 == nullptr || pSrc2 == nullptr || pResult == nullptr) return ozmErrNullPtr;
-    if (len < 0) return ozmErrLength;
-    *pResult = ozm::equal_16u(pSrc1, pSrc2, len);
-    return ozmOk;
+    return ozm::checkedCompare(pSrc1, pSrc2, len, pResult, ozm::equal_16u);
 }

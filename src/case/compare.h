@@ -5,7 +5,19 @@
 
 #include <stdint.h>
 
+#include "ozmbq.h"
+
 namespace ozm {
+
+// The checks shared by every two-string comparison export (pSrc1, pSrc2, pResult null, then a
+// negative len), then the kernel's result stored through pResult.
+template <typename Unit, typename Kernel>
+inline ozmStatus checkedCompare(const Unit* pSrc1, const Unit* pSrc2, int32_t len, int32_t* pResult, Kernel kernel) {
+    if (pSrc1 == nullptr || pSrc2 == nullptr || pResult == nullptr) return ozmErrNullPtr;
+    if (len < 0) return ozmErrLength;
+    *pResult = kernel(pSrc1, pSrc2, len);
+    return ozmOk;
+}
 
 int32_t compare_8u_scalar(const uint8_t* a, const uint8_t* b, int32_t len);
 int32_t compare_16u_scalar(const uint16_t* a, const uint16_t* b, int32_t len);
