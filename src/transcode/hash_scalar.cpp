@@ -33,10 +33,9 @@ uint32_t mscsRecurrence(const Unit* src, int32_t len) {
     return h;
 }
 
+// XOR of p[i] << (n - 1 - i) for i < n (n <= 32): independent terms, two chains.
 template <typename Unit>
-uint32_t shiftLast32(const Unit* src, int32_t len) {
-    int32_t n = len < 32 ? len : 32;
-    const Unit* p = src + (len - n);
+inline uint32_t shiftTerms(const Unit* p, int32_t n) {
     uint32_t h0 = 0, h1 = 0;
     int32_t i = 0;
     for (; i + 2 <= n; i += 2) {
@@ -45,6 +44,13 @@ uint32_t shiftLast32(const Unit* src, int32_t len) {
     }
     if (i < n) h0 ^= p[i];
     return h0 ^ h1;
+}
+
+template <typename Unit>
+uint32_t shiftLast32(const Unit* src, int32_t len) {
+    // Inlined with the constant count, the shifts become constants too.
+    if (len >= 32) return shiftTerms(src + (len - 32), 32);
+    return shiftTerms(src, len);
 }
 
 template <typename Unit>
