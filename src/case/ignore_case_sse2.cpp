@@ -7,9 +7,9 @@
 #include <emmintrin.h>
 
 #include "case/ignore_case.h"
-#include "case/units.h"
 #include "case/range_sse2.h"
 #include "case/unicode_case_table.h"
+#include "case/units.h"
 
 namespace ozm {
 namespace {
@@ -85,8 +85,8 @@ int32_t compareIgnoreCase_16u(const uint16_t* a, const uint16_t* b, int32_t len)
         __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
         for (unsigned m = differ(_mm_cmpeq_epi16(x, y)) & 0x5555u; m != 0; m &= m - 1) {
             int32_t k = i + static_cast<int32_t>(__builtin_ctz(m) / 2);
-            uint16_t x = loadUnit(a + k), y = loadUnit(b + k);
-            int32_t d = (x + lowerDelta(x)) - (y + lowerDelta(y));
+            uint16_t ua = loadUnit(a + k), ub = loadUnit(b + k);
+            int32_t d = (ua + lowerDelta(ua)) - (ub + lowerDelta(ub));
             if (d != 0) return d;
         }
     }

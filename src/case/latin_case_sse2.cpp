@@ -29,8 +29,7 @@ void shiftBlocks(const Unit* src, Unit* dst, int32_t len, Unit lo, Unit hi, Unit
     const Range range(lo, hi);
     auto convert = [&](int32_t i) {
         __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        __m128i r = add(u, _mm_and_si128(range.inside(u), vdelta));
-        return r;
+        return add(u, _mm_and_si128(range.inside(u), vdelta));
     };
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), convert(0));
     uintptr_t addr = reinterpret_cast<uintptr_t>(dst);

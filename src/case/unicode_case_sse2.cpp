@@ -8,10 +8,10 @@
 #include <string.h>
 
 #include "case/latin_case.h"
-#include "case/units.h"
 #include "case/range_sse2.h"
 #include "case/unicode_case.h"
 #include "case/unicode_case_table.h"
+#include "case/units.h"
 
 namespace ozm {
 namespace {
