@@ -1,5 +1,6 @@
 // Case-insensitive comparison kernels: fold(a[k]) - fold(b[k]) at the first k where the folded
-// units differ, or 0. compareFold_* fold lo <= u <= hi to u + add (the Latin forms: A-Z, +0x20);
+// units differ, or 0. compareFold_* fold lo <= u <= hi to u + add (the Latin forms: A-Z, +0x20),
+// where add is a single bit that is clear in every unit of [lo, hi], as 0x20 is for A-Z;
 // compareIgnoreCase_16u folds through the lowercase mapping of the case table.
 #pragma once
 

@@ -1,6 +1,6 @@
 // SSE2 case-insensitive comparisons. Blocks of 16 bytes are compared raw first; only a block
-// with a raw difference is folded and compared again, so text that is equal byte for byte costs
-// one comparison per block. The last block ends exactly at the last unit (its units before the
+// with a raw difference is tested again for differences of case alone, so text that is equal
+// byte for byte costs one comparison per block. The last block ends exactly at the last unit (its units before the
 // resume point are known to fold equal), so nothing past the count is read; inputs shorter than
 // one block go unit by unit. For the Unicode fold, units that are raw-equal fold equal, so only
 // the positions of a raw difference are looked up in the table, in order.
@@ -18,7 +18,6 @@ struct Lanes8 {
     using Unit = uint8_t;
     using Range = Range8;
     static __m128i eq(__m128i a, __m128i b) { return _mm_cmpeq_epi8(a, b); }
-    static __m128i add(__m128i a, __m128i b) { return _mm_add_epi8(a, b); }
     static __m128i splat(Unit u) { return _mm_set1_epi8(static_cast<char>(u)); }
     static int32_t scalar(const Unit* a, const Unit* b, int32_t len, Unit lo, Unit hi, Unit add) {
         return compareFold_8u_scalar(a, b, len, lo, hi, add);
@@ -29,7 +28,6 @@ struct Lanes16 {
     using Unit = uint16_t;
     using Range = Range16;
     static __m128i eq(__m128i a, __m128i b) { return _mm_cmpeq_epi16(a, b); }
-    static __m128i add(__m128i a, __m128i b) { return _mm_add_epi16(a, b); }
     static __m128i splat(Unit u) { return _mm_set1_epi16(static_cast<short>(u)); }
     static int32_t scalar(const Unit* a, const Unit* b, int32_t len, Unit lo, Unit hi, Unit add) {
         return compareFold_16u_scalar(a, b, len, lo, hi, add);
@@ -44,16 +42,20 @@ int32_t compareFoldBlocks(const typename L::Unit* a, const typename L::Unit* b, 
     using Unit = typename L::Unit;
     constexpr int32_t kLanes = 16 / sizeof(Unit);
     if (len < kLanes) return L::scalar(a, b, len, lo, hi, addend);
-    const typename L::Range range(lo, hi);
+    const typename L::Range folded(static_cast<Unit>(lo + addend), static_cast<Unit>(hi + addend));
     const __m128i vadd = L::splat(addend);
     // Folded difference of the block at i, or 0 when it folds equal.
     auto block = [&](int32_t i) -> int32_t {
         __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
         __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-        if (differ(L::eq(x, y)) == 0) return 0;
-        __m128i fx = L::add(x, _mm_and_si128(range.inside(x), vadd));
-        __m128i fy = L::add(y, _mm_and_si128(range.inside(y), vadd));
-        unsigned m = differ(L::eq(fx, fy));
+        __m128i same = L::eq(x, y);
+        if (differ(same) == 0) return 0;
+        // Two units fold equal when they are equal, or when they differ in the addend's bit
+        // alone and x | addend lies in the folded range (the addend is one bit that is clear
+        // in every unit of [lo, hi], so u + addend == u | addend there).
+        __m128i x1 = _mm_or_si128(x, vadd);
+        __m128i caseOnly = _mm_and_si128(L::eq(_mm_xor_si128(x, y), vadd), folded.inside(x1));
+        unsigned m = differ(_mm_or_si128(same, caseOnly));
         if (m == 0) return 0;
         int32_t k = i + static_cast<int32_t>(__builtin_ctz(m) / sizeof(Unit));
         int32_t u = loadUnit(a + k), v = loadUnit(b + k);
