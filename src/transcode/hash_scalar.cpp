@@ -9,27 +9,33 @@
 // at a zero unit before it), so the kernel is the recurrence itself, unrolled.
 #include "transcode/hash.h"
 
+#include "case/units.h"
+
 namespace ozm {
 namespace {
 
 template <typename Unit>
 uint32_t shiftRecurrence(const Unit* src, int32_t len) {
     uint32_t h = 0;
-    for (int32_t i = 0; i < len; ++i) h = (h << 1) ^ src[i];
+    for (int32_t i = 0; i < len; ++i) h = (h << 1) ^ loadUnit(src + i);
     return h;
 }
 
 template <typename Unit>
 uint32_t sj2Recurrence(const Unit* src, int32_t len) {
     uint32_t h = 0;
-    for (int32_t i = 0; i < len; ++i) h = h * 31u + src[i];
+    for (int32_t i = 0; i < len; ++i) h = h * 31u + loadUnit(src + i);
     return h;
 }
 
 template <typename Unit>
 uint32_t mscsRecurrence(const Unit* src, int32_t len) {
     uint32_t h = 5381;
-    for (int32_t i = 0; i < len && src[i] != 0; ++i) h = (h * 33u) ^ src[i];
+    for (int32_t i = 0; i < len; ++i) {
+        uint32_t u = loadUnit(src + i);
+        if (u == 0) break;
+        h = (h * 33u) ^ u;
+    }
     return h;
 }
 
@@ -39,10 +45,10 @@ inline uint32_t shiftTerms(const Unit* p, int32_t n) {
     uint32_t h0 = 0, h1 = 0;
     int32_t i = 0;
     for (; i + 2 <= n; i += 2) {
-        h0 ^= static_cast<uint32_t>(p[i]) << (n - 1 - i);
-        h1 ^= static_cast<uint32_t>(p[i + 1]) << (n - 2 - i);
+        h0 ^= static_cast<uint32_t>(loadUnit(p + i)) << (n - 1 - i);
+        h1 ^= static_cast<uint32_t>(loadUnit(p + i + 1)) << (n - 2 - i);
     }
-    if (i < n) h0 ^= p[i];
+    if (i < n) h0 ^= loadUnit(p + i);
     return h0 ^ h1;
 }
 
@@ -58,20 +64,24 @@ uint32_t mscsUnrolled(const Unit* src, int32_t len) {
     uint32_t h = 5381;
     int32_t i = 0;
     for (; i + 4 <= len; i += 4) {
-        uint32_t u0 = src[i];
+        uint32_t u0 = loadUnit(src + i);
         if (u0 == 0) return h;
         h = ((h << 5) + h) ^ u0;
-        uint32_t u1 = src[i + 1];
+        uint32_t u1 = loadUnit(src + i + 1);
         if (u1 == 0) return h;
         h = ((h << 5) + h) ^ u1;
-        uint32_t u2 = src[i + 2];
+        uint32_t u2 = loadUnit(src + i + 2);
         if (u2 == 0) return h;
         h = ((h << 5) + h) ^ u2;
-        uint32_t u3 = src[i + 3];
+        uint32_t u3 = loadUnit(src + i + 3);
         if (u3 == 0) return h;
         h = ((h << 5) + h) ^ u3;
     }
-    for (; i < len && src[i] != 0; ++i) h = ((h << 5) + h) ^ src[i];
+    for (; i < len; ++i) {
+        uint32_t u = loadUnit(src + i);
+        if (u == 0) break;
+        h = ((h << 5) + h) ^ u;
+    }
     return h;
 }
 

@@ -8,6 +8,8 @@
 
 #include "transcode/hash.h"
 
+#include "case/units.h"
+
 namespace ozm {
 namespace {
 
@@ -66,7 +68,7 @@ uint32_t sj2Lanes(const Unit* src, int32_t len) {
         for (int v = 0; v < 4; ++v) _mm_store_si128(reinterpret_cast<__m128i*>(lanes + 4 * v), acc[v]);
         for (int k = 0; k < 16; ++k) h += lanes[k] * kWeights[k];
     }
-    for (; i < len; ++i) h = h * 31u + src[i];
+    for (; i < len; ++i) h = h * 31u + loadUnit(src + i);
     return h;
 }
 

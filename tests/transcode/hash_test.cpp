@@ -2,6 +2,8 @@
 // recurrences, with zero units placed for the early stop.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <vector>
 
 #include "guarded.h"
@@ -111,6 +113,22 @@ TEST(Hash, SameValuesHashAlikeInBothWidths) {
         for (const Family& f : kFamilies) {
             EXPECT_EQ(run8(f.h8, v8), run16(f.h16, v16)) << f.name << " len " << len;
             EXPECT_EQ(run8(f.h8, v8), f.ref8(v8.data(), len)) << f.name << " len " << len;
+        }
+    }
+}
+
+TEST(Hash, SixteenBitUnitsAtOddAddresses) {
+    ozmtest::Rng rng;
+    for (int32_t len : {1, 31, 32, 33, 70, 500}) {
+        auto v = rng.units<uint16_t>(len, 0xFFFF);
+        for (auto& u : v) u |= 1;  // no zero, so the multiply-33 hash reads everything
+        std::vector<uint8_t> bytes(2 * len + 1);
+        memcpy(bytes.data() + 1, v.data(), 2 * len);
+        const uint16_t* odd = reinterpret_cast<const uint16_t*>(bytes.data() + 1);
+        for (const Family& f : kFamilies) {
+            uint32_t h = 0;
+            ASSERT_EQ(f.h16(odd, len, &h), ozmOk);
+            EXPECT_EQ(h, f.ref16(v.data(), len)) << f.name << " len " << len;
         }
     }
 }
