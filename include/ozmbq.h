@@ -197,6 +197,14 @@ OZM_API ozmStatus OZM_STDCALL ozmsSplitC_16u_D2L(const uint16_t* pSrc, int32_t s
  * Compare and equality
  * ------------------------------------------------------------------------------------------- */
 
+/* Compare two strings of the same length `len` unit by unit, as unsigned values of their width.
+ * ozmsCompare_*: *pResult = unit of pSrc1 minus unit of pSrc2 at the lowest differing position
+ * (-255..255 for 8u, -65535..65535 for 16u; only the sign orders), 0 when all units are equal.
+ * ozmsEqual_*: *pResult = 1 when all `len` units are equal (also for len 0), else 0.
+ * Statuses, in check order: ozmErrNullPtr (pSrc1, pSrc2, pResult null), ozmErrLength (len < 0),
+ * else ozmOk. On an error *pResult is not written. No unit past `len` is read; 16-bit strings may
+ * be at any address. */
+
 OZM_API ozmStatus OZM_STDCALL ozmsCompare_8u(const uint8_t* pSrc1, const uint8_t* pSrc2, int32_t len, int32_t* pResult);
 OZM_API ozmStatus OZM_STDCALL ozmsCompare_16u(const uint16_t* pSrc1, const uint16_t* pSrc2, int32_t len, int32_t* pResult);
 OZM_API ozmStatus OZM_STDCALL ozmsEqual_8u(const uint8_t* pSrc1, const uint8_t* pSrc2, int32_t len, int32_t* pResult);
@@ -205,6 +213,13 @@ OZM_API ozmStatus OZM_STDCALL ozmsEqual_16u(const uint16_t* pSrc1, const uint16_
 /* ---------------------------------------------------------------------------------------------
  * Latin case conversion
  * ------------------------------------------------------------------------------------------- */
+
+/* Change the case of the basic Latin letters only: lowercase maps 0x41-0x5A ('A'-'Z') to +0x20,
+ * uppercase maps 0x61-0x7A to -0x20; every other unit (Latin-1 letters, UTF-8 lead and trail
+ * bytes, 16-bit units such as 0x0141 or 0xFF21) is copied unchanged. pDst receives exactly `len`
+ * units; pSrc == pDst is allowed (and the _I forms do just that), other overlaps are not.
+ * Statuses, in check order: ozmErrNullPtr (pSrc, then pDst, or pSrcDst null), ozmErrLength
+ * (len < 0), else ozmOk. On an error nothing is written; len 0 writes nothing. */
 
 OZM_API ozmStatus OZM_STDCALL ozmsLowercaseLatin_8u(const uint8_t* pSrc, uint8_t* pDst, int32_t len);
 OZM_API ozmStatus OZM_STDCALL ozmsLowercaseLatin_8u_I(uint8_t* pSrcDst, int32_t len);
@@ -219,6 +234,14 @@ OZM_API ozmStatus OZM_STDCALL ozmsUppercaseLatin_16u_I(uint16_t* pSrcDst, int32_
  * Unicode case conversion
  * ------------------------------------------------------------------------------------------- */
 
+/* Map UTF-16 text to lowercase or uppercase unit by unit with the library's one-to-one case
+ * table (Unicode 2.0 pairs of the BMP): the output has exactly `len` units; no context (final
+ * sigma), no expansion (U+00DF stays), no locale, surrogates unchanged. Uppercase of a letter
+ * with several originals is the lowest (U+0069 -> U+0049); U+10D0-U+10F5 have no uppercase.
+ * pSrc == pDst is allowed (the _I forms), other overlaps are not.
+ * Statuses, in check order: ozmErrNullPtr (pSrc, then pDst, or pSrcDst null), ozmErrLength
+ * (len < 0), else ozmOk. On an error nothing is written; len 0 reads and writes nothing. */
+
 OZM_API ozmStatus OZM_STDCALL ozmsLowercase_16u(const uint16_t* pSrc, uint16_t* pDst, int32_t len);
 OZM_API ozmStatus OZM_STDCALL ozmsLowercase_16u_I(uint16_t* pSrcDst, int32_t len);
 OZM_API ozmStatus OZM_STDCALL ozmsUppercase_16u(const uint16_t* pSrc, uint16_t* pDst, int32_t len);
@@ -227,6 +250,14 @@ OZM_API ozmStatus OZM_STDCALL ozmsUppercase_16u_I(uint16_t* pSrcDst, int32_t len
 /* ---------------------------------------------------------------------------------------------
  * Case-insensitive comparison
  * ------------------------------------------------------------------------------------------- */
+
+/* Compare two strings of length `len` ignoring case: *pResult = fold(unit of pSrc1) -
+ * fold(unit of pSrc2) at the first position where the folded units differ, 0 when none does.
+ * The Latin forms fold only 'A'-'Z' to 'a'-'z' (so 'A' orders above '[' .. '`');
+ * ozmsCompareIgnoreCase_16u folds every unit to its lowercase from the Unicode case table
+ * (U+0130 and U+0069 compare equal; U+0131 does not fold).
+ * Statuses, in check order: ozmErrNullPtr (pSrc1, pSrc2, pResult null), ozmErrLength (len < 0),
+ * else ozmOk. On an error *pResult is not written. */
 
 OZM_API ozmStatus OZM_STDCALL ozmsCompareIgnoreCaseLatin_8u(const uint8_t* pSrc1, const uint8_t* pSrc2, int32_t len, int32_t* pResult);
 OZM_API ozmStatus OZM_STDCALL ozmsCompareIgnoreCaseLatin_16u(const uint16_t* pSrc1, const uint16_t* pSrc2, int32_t len, int32_t* pResult);
@@ -273,6 +304,16 @@ OZM_API ozmStatus OZM_STDCALL ozmsConvertUTF_16u8u(const uint16_t* pSrc, uint32_
 /* ---------------------------------------------------------------------------------------------
  * String hashes
  * ------------------------------------------------------------------------------------------- */
+
+/* Unkeyed 32-bit hashes, bit-exact functions of the unit values (a byte string and the 16-bit
+ * string of the same values hash alike); arithmetic modulo 2^32, no final mixing:
+ *   ozmsHash_*:     h = 0;    h = (h << 1) ^ u   (only the last 32 units can matter)
+ *   ozmsHashSJ2_*:  h = 0;    h = h * 31 + u
+ *   ozmsHashMSCS_*: h = 5381; h = (h * 33) ^ u, ending before the first zero unit: `len` is an
+ *                   upper bound and nothing after that zero is read.
+ * "abc" gives 0x00000123, 0x00017862 and 0x0B873285.
+ * Statuses, in check order: ozmErrNullPtr (pSrc, then pResult null), ozmErrLength (len < 0),
+ * else ozmOk with the hash in *pResult. On an error *pResult is not written. */
 
 OZM_API ozmStatus OZM_STDCALL ozmsHash_8u32u(const uint8_t* pSrc, int32_t len, uint32_t* pResult);
 OZM_API ozmStatus OZM_STDCALL ozmsHash_16u32u(const uint16_t* pSrc, int32_t len, uint32_t* pResult);

@@ -1,1 +1,6 @@
 # Not built yet.
+ozm_sources(
+  COMMON hash.cpp hash_scalar.cpp
+  SSE2 hash_sse2.cpp)
+ozm_implements(
+  ozmsHash_8u32u ozmsHash_16u32u ozmsHashSJ2_8u32u ozmsHashSJ2_16u32u ozmsHashMSCS_8u32u ozmsHashMSCS_16u32u)

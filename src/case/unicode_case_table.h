@@ -1,0 +1,36 @@
+// The UTF-16 case table (generated into unicode_case_table.cpp by tools/gen/gen_case_table.py):
+// kCaseBlockStart[u >> 6] is the start of u's 64-entry block in kCaseBlocks, whose entry
+// (start | (u & 63)) numbers u's record in kCaseRecords. Record bits: 20 = has an uppercase,
+// 21 = has a lowercase, 22-31 = signed case difference d (lowercase u + d, uppercase u - d).
+// Bits 0-19 are not read.
+#pragma once
+
+#include <stdint.h>
+
+#include "frame/entry.h"
+
+namespace ozm {
+
+// Hidden, so that the kernels address the table directly rather than through the GOT.
+extern OZM_HIDDEN const uint16_t kCaseBlockStart[1024];
+extern OZM_HIDDEN const uint8_t kCaseBlocks[];
+extern OZM_HIDDEN const int32_t kCaseRecords[];
+
+constexpr int32_t kCaseHasUpper = 1 << 20;
+constexpr int32_t kCaseHasLower = 1 << 21;
+
+inline int32_t caseRecord(uint16_t u) { return kCaseRecords[kCaseBlocks[kCaseBlockStart[u >> 6] | (u & 63)]]; }
+
+// The difference to add for the lowercase (to subtract for the uppercase), 0 when unmapped.
+inline int32_t lowerDelta(uint16_t u) {
+    int32_t r = caseRecord(u);
+    return (r & kCaseHasLower) ? (r >> 22) : 0;
+}
+inline int32_t upperDelta(uint16_t u) {
+    int32_t r = caseRecord(u);
+    return (r & kCaseHasUpper) ? (r >> 22) : 0;
+}
+inline uint16_t lowerUnit(uint16_t u) { return static_cast<uint16_t>(u + lowerDelta(u)); }
+inline uint16_t upperUnit(uint16_t u) { return static_cast<uint16_t>(u - upperDelta(u)); }
+
+}  // namespace ozm
