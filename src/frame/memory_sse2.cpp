@@ -137,6 +137,14 @@ void copyByStringMoves(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
 #endif
 }
 
+// String moves run at a fraction of their speed (a fifth, measured on AMD EPYC) when the
+// destination lies less than 64 bytes past the source modulo 4 KiB, where loads and stores
+// alias; such large copies take the general move's vector loops instead.
+inline bool stringMovesAlias(const uint8_t* pSrc, const uint8_t* pDst) {
+    const uintptr_t distance = (reinterpret_cast<uintptr_t>(pDst) - reinterpret_cast<uintptr_t>(pSrc)) & 4095;
+    return distance != 0 && distance < 64;
+}
+
 template <bool AlignedLoads>
 void copyMediumForward(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
     // 256-byte steps from 16-byte aligned sources, 64-byte steps from the others.
@@ -238,7 +246,8 @@ inline void zeroByPowers(uint8_t*& p, size_t len) {
 
 void copy_8u_sse2(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
     if (len >= kStringCopyMin) {
-        copyByStringMoves(pSrc, pDst, len);
+        if (stringMovesAlias(pSrc, pDst)) moveGeneral(pSrc, pDst, len);
+        else copyByStringMoves(pSrc, pDst, len);
         return;
     }
     if (len < kSmallCopyMax) {
@@ -266,7 +275,7 @@ void copy_8u_sse2(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
 }
 
 void move_8u_sse2(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
-    if (len >= kStringCopyMin && pSrc >= pDst) {
+    if (len >= kStringCopyMin && pSrc >= pDst && !stringMovesAlias(pSrc, pDst)) {
         copyByStringMoves(pSrc, pDst, len);
         return;
     }

@@ -102,6 +102,21 @@ TEST(MemoryPrimitives, CopyAndMoveStayInsideGuardedRanges) {
     }
 }
 
+// Large copies whose destination lies just past a 4 KiB multiple from the source take the
+// vector loops instead of string moves: same bytes, nothing outside the range.
+TEST(MemoryPrimitives, LargeCopyNearFourKibDistances) {
+    const int32_t count = 40000;
+    const std::vector<uint8_t> data = randomBytes(count, 5);
+    for (int32_t distance = 40960 - 64; distance <= 40960 + 64; ++distance) {
+        std::vector<uint8_t> buffer(count + 40960 + 64 + kSlack, kSentinel);
+        memcpy(buffer.data(), data.data(), count);
+        std::vector<uint8_t> expected = buffer;
+        memcpy(expected.data() + distance, data.data(), count);
+        ASSERT_EQ(ownCopy_8u(buffer.data(), buffer.data() + distance, count), ozmOk);
+        ASSERT_TRUE(buffer == expected) << distance;
+    }
+}
+
 // Moves within one buffer, shifted up and down by 1 byte, by a block, by half the count and so
 // that the ranges share one byte: the destination ends up with the source's previous contents.
 TEST(MemoryPrimitives, MoveOverlappingBothDirections) {
@@ -111,7 +126,9 @@ TEST(MemoryPrimitives, MoveOverlappingBothDirections) {
     for (int32_t count : counts) {
         const int32_t base = count + 32;
         const std::vector<uint8_t> data = randomBytes(3 * base, count);
-        for (int32_t distance : {1, 2, 16, count / 2 + 1, count - 1, count}) {
+        // 4080 and 4112: 16 bytes from a 4 KiB multiple, where large copies avoid string moves.
+        for (int32_t distance : {1, 2, 16, count / 2 + 1, count - 1, count, 4080, 4112}) {
+            if (distance > count + 32) continue;
             if (distance < 1) continue;
             for (int32_t dir : {1, -1}) {
                 for (int32_t shift = 0; shift < 32; shift += count > 300 ? 5 : 1) {
