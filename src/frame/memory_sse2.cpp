@@ -20,6 +20,7 @@ constexpr size_t kStringCopyMin = 32768;  // copies of this size and more use st
 constexpr size_t kSmallCopyMax = 256;     // below this, one move per power of two
 constexpr size_t kBackwardBulkMin = 16384;
 constexpr size_t kSmallMoveMax = 64;
+constexpr size_t kBackwardFillMin = 32768;  // fills of this size and more run from the end
 
 inline bool aligned(const void* p, uintptr_t to) { return (reinterpret_cast<uintptr_t>(p) & (to - 1)) == 0; }
 // Bytes from p to the next multiple of `to` above it (`to` when p is already aligned).
@@ -287,7 +288,7 @@ void zero_8u_sse2(uint8_t* pDst, size_t len) {
         zeroByPowers<128>(pDst, len);
         return;
     }
-    const bool large = len >= kStringCopyMin;
+    const bool large = len >= kBackwardFillMin;
     if (!aligned(pDst, 32)) {
         zeroChunk<32>(pDst);
         const size_t skip = toNextBoundary(pDst, 32);

@@ -26,6 +26,14 @@ std::vector<Unit> randomUnits(ozmtest::Rng& rng, size_t count) {
     return rng.units<Unit>(count, 200);
 }
 
+// Every length to 24, and one whose tail takes the memory primitives' string-move path.
+std::vector<int32_t> sourceLengths() {
+    std::vector<int32_t> lengths;
+    for (int32_t n = 0; n <= 24; ++n) lengths.push_back(n);
+    lengths.push_back(40000);
+    return lengths;
+}
+
 template <typename Unit>
 bool untouched(const Unit* p, size_t count) {
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(p);
@@ -190,10 +198,7 @@ TYPED_TEST(Edit, InsertSweep) {
     using Unit = typename TypeParam::Unit;
     ozmtest::Rng rng;
     ozmtest::GuardedRegion region(200000);
-    std::vector<int32_t> srcLengths;
-    for (int32_t n = 0; n <= 24; ++n) srcLengths.push_back(n);
-    srcLengths.push_back(40000);
-    for (int32_t srcLen : srcLengths) {
+    for (int32_t srcLen : sourceLengths()) {
         const std::vector<Unit> src = randomUnits<Unit>(rng, srcLen);
         for (int32_t start = 0; start <= srcLen; start += srcLen > 100 ? 9999 : 1) {
             for (int32_t insertLen = 1; insertLen <= 5; ++insertLen) {
@@ -258,10 +263,7 @@ TYPED_TEST(Edit, RemoveSweep) {
     using Unit = typename TypeParam::Unit;
     ozmtest::Rng rng;
     ozmtest::GuardedRegion region(200000);
-    std::vector<int32_t> srcLengths;
-    for (int32_t n = 0; n <= 24; ++n) srcLengths.push_back(n);
-    srcLengths.push_back(40000);
-    for (int32_t srcLen : srcLengths) {
+    for (int32_t srcLen : sourceLengths()) {
         const std::vector<Unit> src = randomUnits<Unit>(rng, srcLen);
         const int32_t stride = srcLen > 100 ? 4999 : 1;
         for (int32_t start = 0; start <= srcLen; start += stride) {
