@@ -83,6 +83,17 @@ inline void backwardByPowersUp(const uint8_t*& pSrcEnd, uint8_t*& pDstEnd, size_
     if constexpr (Step < N) backwardByPowersUp<N, Step * 2>(pSrcEnd, pDstEnd, len);
 }
 
+// Forward: one chunk per power of two of len from Step up to N, in ascending address order.
+template <size_t N, size_t Step = 1>
+inline void forwardByPowersUp(const uint8_t*& pSrc, uint8_t*& pDst, size_t len) {
+    if (len & Step) {
+        moveChunk<Step>(pSrc, pDst);
+        pSrc += Step;
+        pDst += Step;
+    }
+    if constexpr (Step < N) forwardByPowersUp<N, Step * 2>(pSrc, pDst, len);
+}
+
 // `Count` 16-byte blocks to an aligned destination, loads first.
 template <size_t Count, bool AlignedLoads>
 inline void blocksToAligned(const uint8_t* pSrc, uint8_t* pDst) {
@@ -146,6 +157,38 @@ inline bool stringMovesAlias(const uint8_t* pSrc, const uint8_t* pDst) {
     return distance != 0 && distance < 64;
 }
 
+// 32-byte steps of the general move to an aligned destination, two per loop turn (each step
+// still loads its 32 bytes before storing them). Leaves len below 32.
+template <bool AlignedLoads>
+inline void forwardSteps32(const uint8_t*& pSrc, uint8_t*& pDst, size_t& len) {
+    for (; len >= 64; len -= 64, pSrc += 64, pDst += 64) {
+        blocksToAligned<2, AlignedLoads>(pSrc, pDst);
+        blocksToAligned<2, AlignedLoads>(pSrc + 32, pDst + 32);
+    }
+    if (len >= 32) {
+        blocksToAligned<2, AlignedLoads>(pSrc, pDst);
+        pSrc += 32;
+        pDst += 32;
+        len -= 32;
+    }
+}
+
+template <bool AlignedLoads>
+inline void backwardSteps32(const uint8_t*& pSrcEnd, uint8_t*& pDstEnd, size_t& len) {
+    for (; len >= 64; len -= 64) {
+        pSrcEnd -= 64;
+        pDstEnd -= 64;
+        blocksToAligned<2, AlignedLoads>(pSrcEnd + 32, pDstEnd + 32);
+        blocksToAligned<2, AlignedLoads>(pSrcEnd, pDstEnd);
+    }
+    if (len >= 32) {
+        pSrcEnd -= 32;
+        pDstEnd -= 32;
+        len -= 32;
+        blocksToAligned<2, AlignedLoads>(pSrcEnd, pDstEnd);
+    }
+}
+
 template <bool AlignedLoads>
 void copyMediumForward(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
     // 256-byte steps from 16-byte aligned sources, 64-byte steps from the others.
@@ -174,22 +217,13 @@ void moveGeneral(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
             if (bothAligned) {
                 for (; len >= 64; len -= 64, pSrc += 64, pDst += 64) blocksToAligned<4, true>(pSrc, pDst);
             } else {
-                // Align the destination's start with 1-, 2-, 4- and 8-byte moves.
-                for (size_t piece = 1; piece < 16; piece *= 2) {
-                    if (!(reinterpret_cast<uintptr_t>(pDst) & piece)) continue;
-                    if (piece == 1) moveChunk<1>(pSrc, pDst);
-                    else if (piece == 2) moveChunk<2>(pSrc, pDst);
-                    else if (piece == 4) moveChunk<4>(pSrc, pDst);
-                    else moveChunk<8>(pSrc, pDst);
-                    pSrc += piece;
-                    pDst += piece;
-                    len -= piece;
-                }
-                if (aligned(pSrc, 16)) {
-                    for (; len >= 32; len -= 32, pSrc += 32, pDst += 32) blocksToAligned<2, true>(pSrc, pDst);
-                } else {
-                    for (; len >= 32; len -= 32, pSrc += 32, pDst += 32) blocksToAligned<2, false>(pSrc, pDst);
-                }
+                // Align the destination's start with 1-, 2-, 4- and 8-byte moves, then 32-byte
+                // steps with aligned stores, taken two at a time.
+                const size_t lead = (16 - (reinterpret_cast<uintptr_t>(pDst) & 15)) & 15;
+                forwardByPowersUp<8>(pSrc, pDst, lead);
+                len -= lead;
+                if (aligned(pSrc, 16)) forwardSteps32<true>(pSrc, pDst, len);
+                else forwardSteps32<false>(pSrc, pDst, len);
             }
         }
         forwardByPowers<32>(pSrc, pDst, len);
@@ -214,13 +248,8 @@ void moveGeneral(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
     const size_t lead = reinterpret_cast<uintptr_t>(pDstEnd) & 15;
     backwardByPowersUp<8>(pSrcEnd, pDstEnd, lead);
     len -= lead;
-    const bool srcAligned = aligned(pSrcEnd, 16);
-    for (; len >= 32; len -= 32) {
-        pSrcEnd -= 32;
-        pDstEnd -= 32;
-        if (srcAligned) blocksToAligned<2, true>(pSrcEnd, pDstEnd);
-        else blocksToAligned<2, false>(pSrcEnd, pDstEnd);
-    }
+    if (aligned(pSrcEnd, 16)) backwardSteps32<true>(pSrcEnd, pDstEnd, len);
+    else backwardSteps32<false>(pSrcEnd, pDstEnd, len);
     backwardByPowers<16>(pSrcEnd, pDstEnd, len);
 }
 
