@@ -35,12 +35,33 @@ inline void storeA(uint8_t* p, Vec v) { _mm_store_si128(reinterpret_cast<Vec*>(p
 
 // Moves N bytes, loading all of them before storing any, so that a chunk is safe for every
 // overlap in which the move's direction is right.
+// The vector sizes name each register: GCC keeps an array of them on the stack here.
 template <size_t N>
 inline void moveChunk(const uint8_t* pSrc, uint8_t* pDst) {
-    if constexpr (N >= 16) {
-        Vec v[N / 16];
-        for (size_t i = 0; i < N / 16; ++i) v[i] = loadU(pSrc + 16 * i);
-        for (size_t i = 0; i < N / 16; ++i) storeU(pDst + 16 * i, v[i]);
+    static_assert(N <= 128, "at most eight registers");
+    if constexpr (N == 16) {
+        storeU(pDst, loadU(pSrc));
+    } else if constexpr (N == 32) {
+        const Vec a = loadU(pSrc), b = loadU(pSrc + 16);
+        storeU(pDst, a);
+        storeU(pDst + 16, b);
+    } else if constexpr (N == 64) {
+        const Vec a = loadU(pSrc), b = loadU(pSrc + 16), c = loadU(pSrc + 32), d = loadU(pSrc + 48);
+        storeU(pDst, a);
+        storeU(pDst + 16, b);
+        storeU(pDst + 32, c);
+        storeU(pDst + 48, d);
+    } else if constexpr (N == 128) {
+        const Vec a = loadU(pSrc), b = loadU(pSrc + 16), c = loadU(pSrc + 32), d = loadU(pSrc + 48);
+        const Vec e = loadU(pSrc + 64), f = loadU(pSrc + 80), g = loadU(pSrc + 96), h = loadU(pSrc + 112);
+        storeU(pDst, a);
+        storeU(pDst + 16, b);
+        storeU(pDst + 32, c);
+        storeU(pDst + 48, d);
+        storeU(pDst + 64, e);
+        storeU(pDst + 80, f);
+        storeU(pDst + 96, g);
+        storeU(pDst + 112, h);
     } else {
         uint8_t piece[N];  // fixed-size copies compile to one register load and store
         memcpy(piece, pSrc, N);
