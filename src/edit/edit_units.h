@@ -19,9 +19,9 @@ inline void moveUnits(const uint16_t* pSrc, uint16_t* pDst, int32_t len, int32_t
     if (len <= piece) {
         ownMove_16u(pSrc, pDst, len);
     } else if (pSrc > pDst) {
-        for (int32_t done = 0; done < len; done += piece) {
-            const int32_t count = len - done < piece ? len - done : piece;
-            ownMove_16u(pSrc + done, pDst + done, count);
+        for (int32_t left = len; left > 0; left -= piece) {  // counts down: no overflow near INT32_MAX
+            const int32_t count = left < piece ? left : piece;
+            ownMove_16u(pSrc + (len - left), pDst + (len - left), count);
         }
     } else {
         for (int32_t left = len; left > 0; left -= piece) {
