@@ -172,6 +172,41 @@ OZM_API ozmStatus OZM_STDCALL ozmsFindRevCAny_16u(const uint16_t* pSrc, int32_t 
 
 /* ---------------------------------------------------------------------------------------------
  * Editing
+ *
+ * Every function exists for bytes (_8u) and 16-bit units (_16u) with the same rules; lengths and
+ * positions are in units. None allocates or writes a terminator; the caller sizes destinations.
+ * Checks run in the order given; the first failure returns and, except where a list is said to
+ * be processed element by element, nothing is written.
+ *
+ * ozmsConcat_*: pDst = pSrc1 then pSrc2 (len1 + len2 units). pSrc1, pSrc2, pDst null:
+ *   ozmErrNullPtr; len1, len2 negative: ozmErrLength. pDst may equal pSrc1, no other overlap.
+ * ozmsConcat_*_D2L, ozmsConcatC_*_D2L: the numSrc strings pSrc[i] of srcLen[i] units one after
+ *   another; the C form writes delim between them (numSrc - 1 delimiters, empty elements
+ *   included). pSrc, srcLen, pDst null: ozmErrNullPtr; numSrc < 1: ozmErrSize; then element by
+ *   element: pSrc[i] null: ozmErrNullPtr; srcLen[i] negative: ozmErrLength. On an element's error
+ *   the elements before it and their delimiters are already written. pDst may equal pSrc[0].
+ * ozmsInsert_*: pDst = pSrc with pInsert at startIndex (srcLen + insertLen units). pSrc, pInsert,
+ *   pDst null: ozmErrNullPtr; srcLen, insertLen, startIndex negative or startIndex > srcLen:
+ *   ozmErrLength. insertLen 0 writes nothing. pDst may equal pSrc (with room for the result).
+ * ozmsInsert_*_I: the same in pSrcDst, whose length *pLen grows by insertLen. pInsert, pSrcDst,
+ *   pLen null: ozmErrNullPtr; insertLen negative: ozmErrLength; then *pLen negative, startIndex
+ *   negative, startIndex > *pLen, or *pLen + insertLen above INT32_MAX: ozmErrLength.
+ * ozmsRemove_*: pDst = pSrc without the removeLen units at startIndex. pSrc, pDst null:
+ *   ozmErrNullPtr; removeLen negative, startIndex negative, or startIndex + removeLen (summed
+ *   without overflow) > srcLen: ozmErrLength. Source and destination must not overlap.
+ * ozmsRemove_*_I: the same in pSrcDst; *pLen shrinks by removeLen. pSrcDst, pLen null:
+ *   ozmErrNullPtr; removeLen negative: ozmErrLength; then *pLen negative, startIndex negative,
+ *   or startIndex + removeLen > *pLen: ozmErrLength.
+ * ozmsReplaceC_*: pDst[i] = newVal where pSrc[i] == oldVal, else pSrc[i]. pSrc, pDst null:
+ *   ozmErrNullPtr; len negative: ozmErrLength. pDst may equal pSrc, no partial overlap.
+ * ozmsSplitC_*_D2L: the segments of pSrc between delim units into the slots pDst[i] of
+ *   capacities pDstLen[i] (in); pDstLen[i] receives each segment's length and *pNumDst (in: the
+ *   slot count) the number of segments. An empty source gives none; a final delimiter starts no
+ *   segment. pSrc, pDst, pDstLen, pNumDst null: ozmErrNullPtr; srcLen negative: ozmErrLength;
+ *   *pNumDst < 1: ozmErrSize; then slot by slot when reached: pDst[i] null: ozmErrNullPtr;
+ *   pDstLen[i] negative: ozmErrLength (earlier slots written, *pNumDst unchanged).
+ *   ozmWrnSegmentTruncated: a segment was cut to its capacity (pDstLen[i] stays the capacity);
+ *   ozmWrnSplitIncomplete: all slots used while units remain (takes precedence over +27).
  * ------------------------------------------------------------------------------------------- */
 
 OZM_API ozmStatus OZM_STDCALL ozmsConcat_8u(const uint8_t* pSrc1, int32_t len1, const uint8_t* pSrc2, int32_t len2, uint8_t* pDst);

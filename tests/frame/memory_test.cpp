@@ -1,0 +1,233 @@
+// Internal memory primitives: argument checks, exact copies, moves and fills for every count
+// around the kernels' thresholds and every misalignment, with sentinels and guard pages.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <vector>
+
+#include "frame/memory.h"
+#include "frame/memory_kernels.h"
+#include "guarded.h"
+#include "rng.h"
+#include "test_core.h"
+
+namespace {
+
+constexpr uint8_t kSentinel = 0xA5;
+constexpr size_t kSlack = 64;
+
+// The counts the kernels branch on: every count to 300, then both sides of 16 KiB and 32 KiB.
+std::vector<int32_t> copyCounts() {
+    std::vector<int32_t> counts;
+    for (int32_t n = 1; n <= 300; ++n) counts.push_back(n);
+    for (int32_t n : {16383, 16384, 32767, 32768, 32769}) counts.push_back(n);
+    return counts;
+}
+
+std::vector<uint8_t> randomBytes(size_t count, uint32_t seed) {
+    ozmtest::Rng rng(seed);
+    return rng.units<uint8_t>(count);
+}
+
+// Checks that dst holds `expected` at offset and the sentinel everywhere else.
+::testing::AssertionResult holdsOnly(const std::vector<uint8_t>& dst, size_t offset, const uint8_t* expected,
+                                     size_t count) {
+    for (size_t i = 0; i < offset; ++i)
+        if (dst[i] != kSentinel) return ::testing::AssertionFailure() << "written before the range at -" << offset - i;
+    if (memcmp(dst.data() + offset, expected, count) != 0) return ::testing::AssertionFailure() << "wrong bytes";
+    for (size_t i = offset + count; i < dst.size(); ++i)
+        if (dst[i] != kSentinel) return ::testing::AssertionFailure() << "written after the range at +" << i - offset - count;
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+TEST(MemoryPrimitives, NullBeforeSize) {
+    uint8_t bytes[4] = {1, 2, 3, 4};
+    uint16_t units[4] = {1, 2, 3, 4};
+    EXPECT_EQ(ownCopy_8u(nullptr, bytes, 0), ozmErrNullPtr);
+    EXPECT_EQ(ownCopy_8u(bytes, nullptr, -1), ozmErrNullPtr);
+    EXPECT_EQ(ownCopy_16u(nullptr, units, 0), ozmErrNullPtr);
+    EXPECT_EQ(ownMove_8u(bytes, nullptr, 0), ozmErrNullPtr);
+    EXPECT_EQ(ownMove_16u(nullptr, units, -5), ozmErrNullPtr);
+    EXPECT_EQ(ownZero_8u(nullptr, 0), ozmErrNullPtr);
+    for (int32_t len : {0, -1, INT32_MIN}) {
+        EXPECT_EQ(ownCopy_8u(bytes + 2, bytes, len), ozmErrSize);
+        EXPECT_EQ(ownCopy_16u(units + 2, units, len), ozmErrSize);
+        EXPECT_EQ(ownMove_8u(bytes + 1, bytes, len), ozmErrSize);
+        EXPECT_EQ(ownMove_16u(units + 1, units, len), ozmErrSize);
+        EXPECT_EQ(ownZero_8u(bytes, len), ozmErrSize);
+    }
+    // The byte count of a 16-bit move must fit a signed 32-bit value.
+    EXPECT_EQ(ownMove_16u(units + 1, units, 0x40000000), ozmErrSize);
+    const uint8_t untouchedBytes[4] = {1, 2, 3, 4};
+    const uint16_t untouchedUnits[4] = {1, 2, 3, 4};
+    EXPECT_EQ(memcmp(bytes, untouchedBytes, 4), 0);
+    EXPECT_EQ(memcmp(units, untouchedUnits, 8), 0);
+}
+
+TEST(MemoryPrimitives, CopyEveryCountAndMisalignment) {
+    for (int32_t count : copyCounts()) {
+        const std::vector<uint8_t> data = randomBytes(count + kSlack, count);
+        const int32_t maxShift = count > 300 ? 32 : 64;  // covers every 32-byte-alignment pair
+        for (int32_t srcShift = 0; srcShift < maxShift; ++srcShift) {
+            for (int32_t dstShift = 0; dstShift < maxShift; ++dstShift) {
+                std::vector<uint8_t> dst(count + 2 * kSlack, kSentinel);
+                ASSERT_EQ(ownCopy_8u(data.data() + srcShift, dst.data() + dstShift, count), ozmOk);
+                ASSERT_TRUE(holdsOnly(dst, dstShift, data.data() + srcShift, count))
+                    << "count " << count << " src+" << srcShift << " dst+" << dstShift;
+            }
+        }
+    }
+}
+
+// Source and destination flush against guard pages at either end: any access outside faults.
+TEST(MemoryPrimitives, CopyAndMoveStayInsideGuardedRanges) {
+    ozmtest::GuardedRegion srcRegion(40000), dstRegion(40000);
+    for (int32_t count : copyCounts()) {
+        const std::vector<uint8_t> data = randomBytes(count, count + 7);
+        for (int32_t shift = 0; shift < 16; ++shift) {
+            uint8_t* src = srcRegion.atEnd<uint8_t>(count);
+            uint8_t* dst = dstRegion.atStart<uint8_t>(shift);
+            memcpy(src, data.data(), count);
+            ASSERT_EQ(ownCopy_8u(src, dst, count), ozmOk);
+            ASSERT_EQ(memcmp(dst, data.data(), count), 0) << count;
+            src = srcRegion.atStart<uint8_t>(shift);
+            dst = dstRegion.atEnd<uint8_t>(count);
+            memcpy(src, data.data(), count);
+            ASSERT_EQ(ownMove_8u(src, dst, count), ozmOk);
+            ASSERT_EQ(memcmp(dst, data.data(), count), 0) << count;
+        }
+    }
+}
+
+// Large copies whose destination lies just past a 4 KiB multiple from the source take the
+// vector loops instead of string moves: same bytes, nothing outside the range.
+TEST(MemoryPrimitives, LargeCopyNearFourKibDistances) {
+    const int32_t count = 40000;
+    const std::vector<uint8_t> data = randomBytes(count, 5);
+    for (int32_t distance = 40960 - 64; distance <= 40960 + 64; ++distance) {
+        std::vector<uint8_t> buffer(count + 40960 + 64 + kSlack, kSentinel);
+        memcpy(buffer.data(), data.data(), count);
+        std::vector<uint8_t> expected = buffer;
+        memcpy(expected.data() + distance, data.data(), count);
+        ASSERT_EQ(ownCopy_8u(buffer.data(), buffer.data() + distance, count), ozmOk);
+        ASSERT_TRUE(buffer == expected) << distance;
+    }
+}
+
+// Moves within one buffer, shifted up and down by 1 byte, by a block, by half the count and so
+// that the ranges share one byte: the destination ends up with the source's previous contents.
+TEST(MemoryPrimitives, MoveOverlappingBothDirections) {
+    std::vector<int32_t> counts;
+    for (int32_t n = 1; n <= 200; ++n) counts.push_back(n);
+    for (int32_t n : {16383, 16384, 32767, 32768, 32769, 40000}) counts.push_back(n);
+    for (int32_t count : counts) {
+        const int32_t base = count + 32;
+        const std::vector<uint8_t> data = randomBytes(3 * base, count);
+        // 4080 and 4112: 16 bytes from a 4 KiB multiple, where large copies avoid string moves.
+        for (int32_t distance : {1, 2, 16, count / 2 + 1, count - 1, count, 4080, 4112}) {
+            if (distance > count + 32) continue;
+            if (distance < 1) continue;
+            for (int32_t dir : {1, -1}) {
+                for (int32_t shift = 0; shift < 32; shift += count > 300 ? 5 : 1) {
+                    std::vector<uint8_t> buffer = data;
+                    const uint8_t* src = buffer.data() + base + shift;
+                    uint8_t* dst = buffer.data() + base + shift + dir * distance;
+                    std::vector<uint8_t> expected = data;
+                    memcpy(expected.data() + (dst - buffer.data()), data.data() + base + shift, count);
+                    ASSERT_EQ(ownMove_8u(src, dst, count), ozmOk);
+                    ASSERT_TRUE(buffer == expected) << "count " << count << " distance " << dir * distance
+                                                    << " shift " << shift;
+                }
+            }
+        }
+    }
+}
+
+TEST(MemoryPrimitives, SixteenBitCopyAndMove) {
+    ozmtest::Rng rng;
+    for (int32_t count : {1, 7, 8, 100, 8191, 8192, 16384, 20000}) {
+        std::vector<uint16_t> data = rng.units<uint16_t>(3 * count + 8);
+        std::vector<uint16_t> dst(count + 2, 0xBEEF);
+        ASSERT_EQ(ownCopy_16u(data.data() + 1, dst.data() + 1, count), ozmOk);
+        EXPECT_EQ(memcmp(dst.data() + 1, data.data() + 1, 2 * count), 0);
+        EXPECT_EQ(dst[0], 0xBEEF);
+        EXPECT_EQ(dst[count + 1], 0xBEEF);
+        for (int32_t distance : {1, -1, count}) {
+            std::vector<uint16_t> buffer = data, expected = data;
+            const size_t from = count / 2 + 2, to = from + distance;
+            memcpy(expected.data() + to, data.data() + from, 2 * count);
+            ASSERT_EQ(ownMove_16u(buffer.data() + from, buffer.data() + to, count), ozmOk);
+            EXPECT_TRUE(buffer == expected) << count << " " << distance;
+        }
+    }
+}
+
+TEST(MemoryPrimitives, ZeroEveryCountAndMisalignment) {
+    std::vector<int32_t> counts = copyCounts();
+    counts.push_back(40000);
+    for (int32_t count : counts) {
+        const std::vector<uint8_t> zeros(count, 0);
+        for (int32_t shift = 0; shift < 64; ++shift) {
+            std::vector<uint8_t> dst(count + 2 * kSlack, kSentinel);
+            ASSERT_EQ(ownZero_8u(dst.data() + shift, count), ozmOk);
+            ASSERT_TRUE(holdsOnly(dst, shift, zeros.data(), count)) << "count " << count << " +" << shift;
+        }
+    }
+}
+
+// Fills above 2 MiB ask the core library for the largest cache each time; a failing query, or a
+// cache no smaller than the fill, keeps the ordinary fill, a smaller one selects the streaming
+// fill. Every choice clears exactly the range.
+TEST(MemoryPrimitives, LargeZeroFillAsksForTheCacheSize) {
+    constexpr int32_t kLarge = 0x200000 + 1;
+    struct Case {
+        ozmtest::Cache mode;
+        int32_t cacheBytes;
+    };
+    const Case cases[] = {{ozmtest::Cache::Fail, 0},
+                          {ozmtest::Cache::Fixed, 1 << 20},
+                          {ozmtest::Cache::Fixed, 0},
+                          {ozmtest::Cache::Fixed, 64 << 20},
+                          {ozmtest::Cache::Real, 0}};
+    ozmtest::GuardedRegion region(kLarge + 4096);
+    for (const Case& c : cases) {
+        ozmtest::CoreOverride core;
+        core.cache(c.mode, c.cacheBytes);
+        for (int32_t count : {kLarge, kLarge + 100, kLarge + 63}) {
+            for (uint8_t* dst : {region.atEnd<uint8_t>(count), region.atStart<uint8_t>(0), region.atStart<uint8_t>(13)}) {
+                region.fill(kSentinel);
+                ozmtest::resetCoreCalls();
+                ASSERT_EQ(ownZero_8u(dst, count), ozmOk);
+                EXPECT_EQ(ozmtest::coreCalls().cacheQueries, 1);
+                const uint8_t* end = dst + count;
+                for (const uint8_t* p = region.begin(); p < region.end(); ++p)
+                    ASSERT_EQ(*p, (p >= dst && p < end) ? 0 : kSentinel) << "offset " << p - dst << " count " << count;
+            }
+        }
+    }
+    // Up to 2 MiB no query is made.
+    ozmtest::resetCoreCalls();
+    ASSERT_EQ(ownZero_8u(region.begin(), 0x200000), ozmOk);
+    EXPECT_EQ(ozmtest::coreCalls().cacheQueries, 0);
+}
+
+#if OZM_X86
+// The vector kernels against the scalar references on random counts, shifts and overlaps.
+TEST(MemoryPrimitives, VectorKernelsMatchScalarReference) {
+    ozmtest::Rng rng;
+    std::vector<uint8_t> a(80000), b(80000);
+    for (int round = 0; round < 400; ++round) {
+        const size_t count = rng.range(1, 70000);
+        const size_t from = rng.range(0, 80000 - count), to = rng.range(0, 80000 - count);
+        std::vector<uint8_t> init = rng.units<uint8_t>(a.size());
+        a = init;
+        b = init;
+        ozm::move_8u_sse2(a.data() + from, a.data() + to, count);
+        ozm::move_8u_scalar(b.data() + from, b.data() + to, count);
+        ASSERT_TRUE(a == b) << count << " " << from << " -> " << to;
+    }
+}
+#endif
