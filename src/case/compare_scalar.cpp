@@ -1,7 +1,7 @@
 // Reference compare and equality: one unit at a time. The test oracle of the vector kernels and
 // the kernels of the portable build.
 #include "case/compare.h"
-#include "case/units.h"
+#include "frame/units.h"
 
 namespace ozm {
 namespace {

@@ -1,6 +1,6 @@
 // Reference case-insensitive comparisons, one unit at a time.
 #include "case/ignore_case.h"
-#include "case/units.h"
+#include "frame/units.h"
 #include "case/unicode_case_table.h"
 
 namespace ozm {

@@ -9,7 +9,7 @@
 #include "case/ignore_case.h"
 #include "case/range_sse2.h"
 #include "case/unicode_case_table.h"
-#include "case/units.h"
+#include "frame/units.h"
 
 namespace ozm {
 namespace {

@@ -1,7 +1,7 @@
 // Reference range shift, one unit at a time: the oracle of the vector
 // kernels and the kernels of the portable build.
 #include "case/latin_case.h"
-#include "case/units.h"
+#include "frame/units.h"
 
 namespace ozm {
 namespace {

@@ -1,6 +1,6 @@
 // Reference Unicode case mapping, one unit at a time through the table.
 #include "case/unicode_case.h"
-#include "case/units.h"
+#include "frame/units.h"
 #include "case/unicode_case_table.h"
 
 namespace ozm {

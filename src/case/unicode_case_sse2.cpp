@@ -11,7 +11,7 @@
 #include "case/range_sse2.h"
 #include "case/unicode_case.h"
 #include "case/unicode_case_table.h"
-#include "case/units.h"
+#include "frame/units.h"
 
 namespace ozm {
 namespace {

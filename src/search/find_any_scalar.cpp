@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "search/find_any.h"
+#include "frame/units.h"
 
 namespace ozm {
 
@@ -11,21 +12,21 @@ namespace {
 template <typename Unit>
 bool isMember(Unit unit, const Unit* pSet, int32_t setLen) {
     for (int32_t k = 0; k < setLen; ++k)
-        if (pSet[k] == unit) return true;
+        if (loadUnit(pSet + k) == unit) return true;
     return false;
 }
 
 template <typename Unit>
 int32_t naiveForward(const Unit* pSrc, int32_t len, const Unit* pSet, int32_t setLen) {
     for (int32_t i = 0; i < len; ++i)
-        if (isMember(pSrc[i], pSet, setLen)) return i;
+        if (isMember(loadUnit(pSrc + i), pSet, setLen)) return i;
     return -1;
 }
 
 template <typename Unit>
 int32_t naiveBackward(const Unit* pSrc, int32_t len, const Unit* pSet, int32_t setLen) {
     for (int32_t i = len - 1; i >= 0; --i)
-        if (isMember(pSrc[i], pSet, setLen)) return i;
+        if (isMember(loadUnit(pSrc + i), pSet, setLen)) return i;
     return -1;
 }
 
@@ -53,13 +54,13 @@ template <typename Unit, size_t Flags>
 int32_t tableScan(const Unit* pSrc, int32_t len, const Unit* pSet, int32_t setLen, bool forward) {
     uint8_t flags[Flags];
     memset(flags, 0, sizeof flags);
-    for (int32_t k = 0; k < setLen; ++k) flags[pSet[k]] = 1;
+    for (int32_t k = 0; k < setLen; ++k) flags[loadUnit(pSet + k)] = 1;
     if (forward) {
         for (int32_t i = 0; i < len; ++i)
-            if (flags[pSrc[i]]) return i;
+            if (flags[loadUnit(pSrc + i)]) return i;
     } else {
         for (int32_t i = len - 1; i >= 0; --i)
-            if (flags[pSrc[i]]) return i;
+            if (flags[loadUnit(pSrc + i)]) return i;
     }
     return -1;
 }

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "search/find_any.h"
+#include "frame/units.h"
 
 namespace ozm {
 
@@ -90,7 +91,7 @@ inline int32_t scan(const Unit* pSrc, int32_t len, bool forward, MaskOf maskOf) 
 template <typename Unit, int32_t Members>
 int32_t broadcastScan(const Unit* pSrc, int32_t len, const Unit* pSet, bool forward) {
     __m128i member[Members];
-    for (int32_t k = 0; k < Members; ++k) member[k] = splat<Unit>(pSet[k]);
+    for (int32_t k = 0; k < Members; ++k) member[k] = splat<Unit>(loadUnit(pSet + k));
     auto maskOf = [&member](const Unit* q) {
         __m128i block = load(q);
         __m128i hits = equal<Unit>(block, member[0]);
@@ -115,27 +116,25 @@ int32_t smallSetScan(const Unit* pSrc, int32_t len, const Unit* pSet, int32_t se
     }
 }
 
-// Position-by-position scan through a flag table that the caller has marked.
+// Position-by-position scan through a flag table that the caller has marked; eight positions
+// are tested with one branch.
 template <typename Unit>
 int32_t flagScan(const Unit* pSrc, int32_t len, const uint8_t* flags, bool forward) {
+    auto flagged8 = [&](int32_t first) {
+        uint8_t any = 0;
+        for (int32_t k = 0; k < 8; ++k) any |= flags[loadUnit(pSrc + first + k)];
+        return any != 0;
+    };
     if (forward) {
         int32_t i = 0;
-        for (; i + 8 <= len; i += 8) {
-            if (flags[pSrc[i]] | flags[pSrc[i + 1]] | flags[pSrc[i + 2]] | flags[pSrc[i + 3]] | flags[pSrc[i + 4]] |
-                flags[pSrc[i + 5]] | flags[pSrc[i + 6]] | flags[pSrc[i + 7]])
-                break;
-        }
+        while (i + 8 <= len && !flagged8(i)) i += 8;
         for (; i < len; ++i)
-            if (flags[pSrc[i]]) return i;
+            if (flags[loadUnit(pSrc + i)]) return i;
     } else {
         int32_t i = len - 1;
-        for (; i >= 7; i -= 8) {
-            if (flags[pSrc[i]] | flags[pSrc[i - 1]] | flags[pSrc[i - 2]] | flags[pSrc[i - 3]] | flags[pSrc[i - 4]] |
-                flags[pSrc[i - 5]] | flags[pSrc[i - 6]] | flags[pSrc[i - 7]])
-                break;
-        }
+        while (i >= 7 && !flagged8(i - 7)) i -= 8;
         for (; i >= 0; --i)
-            if (flags[pSrc[i]]) return i;
+            if (flags[loadUnit(pSrc + i)]) return i;
     }
     return -1;
 }
@@ -147,7 +146,7 @@ int32_t findAny8u(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t
     if (setLen >= 10) {
         uint8_t flags[256];
         memset(flags, 0, sizeof flags);
-        for (int32_t k = 0; k < setLen; ++k) flags[pSet[k]] = 1;
+        for (int32_t k = 0; k < setLen; ++k) flags[loadUnit(pSet + k)] = 1;
         return flagScan(pSrc, len, flags, forward);
     }
     return smallSetScan(pSrc, len, pSet, setLen, forward);
@@ -162,11 +161,11 @@ __attribute__((noinline)) int32_t largeSetScan16u(const uint16_t* pSrc, int32_t 
     if (findAny16uUsesTable(len, setLen)) {
         uint8_t* flags = reinterpret_cast<uint8_t*>(scratch);
         memset(flags, 0, sizeof scratch);
-        for (int32_t k = 0; k < setLen; ++k) flags[pSet[k]] = 1;
+        for (int32_t k = 0; k < setLen; ++k) flags[loadUnit(pSet + k)] = 1;
         return flagScan(pSrc, len, flags, forward);
     }
     if (setLen <= 4096) {
-        for (int32_t k = 0; k < setLen; ++k) scratch[k] = splat<uint16_t>(pSet[k]);
+        for (int32_t k = 0; k < setLen; ++k) scratch[k] = splat<uint16_t>(loadUnit(pSet + k));
         auto maskOf = [&scratch, setLen](const uint16_t* q) {
             __m128i block = load(q);
             __m128i hits = _mm_setzero_si128();
@@ -188,7 +187,7 @@ __attribute__((noinline)) int32_t largeSetScan16u(const uint16_t* pSrc, int32_t 
     auto maskOf = [pSet, setLen](const uint16_t* q) {
         __m128i block = load(q);
         __m128i hits = _mm_setzero_si128();
-        for (int32_t k = 0; k < setLen; ++k) hits = _mm_or_si128(hits, _mm_cmpeq_epi16(block, splat(pSet[k])));
+        for (int32_t k = 0; k < setLen; ++k) hits = _mm_or_si128(hits, _mm_cmpeq_epi16(block, splat(loadUnit(pSet + k))));
         return byteMask(hits);
     };
     return scan(pSrc, len, forward, maskOf);

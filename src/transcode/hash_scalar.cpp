@@ -9,7 +9,7 @@
 // at a zero unit before it), so the kernel is the recurrence itself, unrolled.
 #include "transcode/hash.h"
 
-#include "case/units.h"
+#include "frame/units.h"
 
 namespace ozm {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "transcode/hash.h"
 
-#include "case/units.h"
+#include "frame/units.h"
 
 namespace ozm {
 namespace {

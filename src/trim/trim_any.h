@@ -4,6 +4,7 @@
 #pragma once
 
 #include <stdint.h>
+#include "frame/units.h"
 
 namespace ozm {
 
@@ -24,14 +25,14 @@ int32_t lastKept_16u_base(const uint16_t* pSrc, int32_t len, const uint16_t* pSe
 template <typename Unit, typename Contains>
 int32_t firstKeptWith(const Unit* pSrc, int32_t len, Contains contains) {
     int32_t i = 0;
-    while (i < len && contains(pSrc[i])) ++i;
+    while (i < len && contains(loadUnit(pSrc + i))) ++i;
     return i;
 }
 
 template <typename Unit, typename Contains>
 int32_t lastKeptWith(const Unit* pSrc, int32_t len, Contains contains) {
     int32_t j = len - 1;
-    while (j >= 0 && contains(pSrc[j])) --j;
+    while (j >= 0 && contains(loadUnit(pSrc + j))) --j;
     return j;
 }
 

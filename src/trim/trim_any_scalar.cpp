@@ -1,5 +1,6 @@
 // Scalar set-trim scans: the reference for the vector kernels and the portable baseline.
 #include "trim/trim_any.h"
+#include "frame/units.h"
 
 namespace ozm {
 
@@ -12,7 +13,7 @@ struct InSet {
     int32_t setLen;
     bool operator()(Unit unit) const {
         for (int32_t k = 0; k < setLen; ++k)
-            if (pSet[k] == unit) return true;
+            if (loadUnit(pSet + k) == unit) return true;
         return false;
     }
 };

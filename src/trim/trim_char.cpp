@@ -7,8 +7,11 @@
 #include "entry_decls.h"
 #include "frame/entry.h"
 #include "frame/memory.h"
+#include "frame/units.h"
 
 namespace {
+
+using ozm::loadUnit;
 
 template <typename Unit>
 constexpr int32_t kUnitsPerWord = 4 / sizeof(Unit);
@@ -41,12 +44,12 @@ int32_t firstKept(const Unit* p, int32_t n, Unit trim) {
     if (n >= kWordScanMin) {
         // Single units up to the word boundary (an odd 16-bit pointer never reaches one).
         for (int32_t k = 0; k < U - 1 && !wordAligned(p + i); ++k, ++i)
-            if (p[i] != trim) return i;
+            if (loadUnit(p + i) != trim) return i;
         const uint32_t word = replicated(trim);
         while (i + U <= n && wordAt(p + i) == word) i += U;
     }
     for (; i < n; ++i)
-        if (p[i] != trim) return i;
+        if (loadUnit(p + i) != trim) return i;
     return n;
 }
 
@@ -57,12 +60,12 @@ int32_t lastKept(const Unit* p, int32_t lo, int32_t n, Unit trim) {
     int32_t end = n;  // p[end ..] are known to be trim
     if (n - lo >= kWordScanMin) {
         for (int32_t k = 0; k < U - 1 && !wordAligned(p + end); ++k, --end)
-            if (p[end - 1] != trim) return end - 1;
+            if (loadUnit(p + (end - 1)) != trim) return end - 1;
         const uint32_t word = replicated(trim);
         while (end - U >= lo && wordAt(p + end - U) == word) end -= U;
     }
     for (int32_t j = end - 1; j >= lo; --j)
-        if (p[j] != trim) return j;
+        if (loadUnit(p + j) != trim) return j;
     return lo - 1;
 }
 

@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "case/compare.h"
-#include "case/units.h"
+#include "frame/units.h"
 #include "guarded.h"
 #include "ozmbq.h"
 #include "placement.h"

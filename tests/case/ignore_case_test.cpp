@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "case/unicode_case_table.h"
-#include "case/units.h"
+#include "frame/units.h"
 #include "guarded.h"
 #include "ozmbq.h"
 #include "placement.h"

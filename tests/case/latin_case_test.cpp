@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "case/units.h"
+#include "frame/units.h"
 #include "guarded.h"
 #include "ozmbq.h"
 #include "placement.h"

@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "case/units.h"
+#include "frame/units.h"
 #include "guarded.h"
 #include "ozmbq.h"
 #include "placement.h"

@@ -8,6 +8,7 @@
 #include "ozmbq.h"
 #include "rng.h"
 #include "test_core.h"
+#include "unaligned.h"
 
 namespace {
 
@@ -220,3 +221,30 @@ TEST(FindCAny, FeatureAskedOnceForSmallSetsOnly) {
 }
 
 }  // namespace
+
+// 16-bit strings and sets at odd addresses give the results of the same units at even ones, for
+// every kernel choice (set sizes across the register counts and the table thresholds).
+TEST(FindCAny16, OddAddressesMatchEvenOnes) {
+    ozmtest::Rng rng(11);
+    ozmtest::GuardedRegion srcRegion(1 << 16), setRegion(4096);
+    for (auto feature : {ozmtest::Feature::Zero, ozmtest::Feature::NonZero}) {
+        ozmtest::CoreOverride core;
+        core.feature(feature);
+        for (int32_t len : {0, 1, 7, 8, 9, 33, 100, 4096, 8192}) {
+            for (int32_t setLen : {1, 5, 9, 10, 17, 41, 60}) {
+                std::vector<uint16_t> src = rng.units<uint16_t>(len, 200);
+                std::vector<uint16_t> set = rng.units<uint16_t>(setLen, 200);
+                src.reserve(1);  // a valid pointer for the empty source too
+                const uint16_t* oddSrc = ozmtest::placeAt(srcRegion.end() - 2 * len - 1, src);
+                const uint16_t* oddSet = ozmtest::placeAt(setRegion.begin() + 1, set);
+                int32_t even = -2, odd = -2;
+                ASSERT_EQ(ozmsFindCAny_16u(src.data(), len, set.data(), setLen, &even), ozmOk);
+                ASSERT_EQ(ozmsFindCAny_16u(oddSrc, len, oddSet, setLen, &odd), ozmOk);
+                EXPECT_EQ(odd, even) << "len " << len << " set " << setLen;
+                ASSERT_EQ(ozmsFindRevCAny_16u(src.data(), len, set.data(), setLen, &even), ozmOk);
+                ASSERT_EQ(ozmsFindRevCAny_16u(oddSrc, len, oddSet, setLen, &odd), ozmOk);
+                EXPECT_EQ(odd, even) << "rev len " << len << " set " << setLen;
+            }
+        }
+    }
+}

@@ -9,6 +9,7 @@
 #include "ozmbq.h"
 #include "rng.h"
 #include "test_core.h"
+#include "unaligned.h"
 
 namespace {
 
@@ -292,3 +293,42 @@ TEST(TrimC, ArgumentChecksInOrder) {
 }
 
 }  // namespace
+
+// 16-bit strings and sets at odd addresses trim exactly as at even ones, with both kernels.
+TEST(Trim16, OddAddressesMatchEvenOnes) {
+    ozmtest::Rng rng(7);
+    ozmtest::GuardedRegion srcRegion(4096), setRegion(4096), dstRegion(4096);
+    using TrimAny = ozmStatus(OZM_STDCALL*)(const uint16_t*, int32_t, const uint16_t*, int32_t, uint16_t*, int32_t*);
+    const TrimAny trims[] = {ozmsTrimCAny_16u, ozmsTrimStartCAny_16u, ozmsTrimEndCAny_16u};
+    for (auto feature : {ozmtest::Feature::Zero, ozmtest::Feature::NonZero}) {
+        ozmtest::CoreOverride core;
+        core.feature(feature);
+        for (int32_t len = 0; len <= 48; ++len) {
+            std::vector<uint16_t> src = rng.units<uint16_t>(len, 3);
+            std::vector<uint16_t> set = {1, 2};
+            std::vector<uint16_t> even(len + 1);
+            src.reserve(1);  // a valid pointer for the empty source too
+            const uint16_t* oddSrc = ozmtest::placeAt(srcRegion.end() - 2 * len - 1, src);
+            const uint16_t* oddSet = ozmtest::placeAt(setRegion.begin() + 1, set);
+            uint16_t* oddDst = reinterpret_cast<uint16_t*>(dstRegion.begin() + 3);
+            for (TrimAny trim : trims) {
+                int32_t evenLen = -1, oddLen = -1;
+                ASSERT_EQ(trim(src.data(), len, set.data(), 2, even.data(), &evenLen), ozmOk);
+                ASSERT_EQ(trim(oddSrc, len, oddSet, 2, oddDst, &oddLen), ozmOk);
+                ASSERT_EQ(oddLen, evenLen);
+                EXPECT_EQ(ozmtest::readBack(oddDst, oddLen), std::vector<uint16_t>(even.begin(), even.begin() + evenLen));
+            }
+            // The single-unit trims, separate and in place.
+            int32_t evenLen = -1, oddLen = -1;
+            ASSERT_EQ(ozmsTrimC_16u(src.data(), len, 1, even.data(), &evenLen), ozmOk);
+            ASSERT_EQ(ozmsTrimC_16u(oddSrc, len, 1, oddDst, &oddLen), ozmOk);
+            ASSERT_EQ(oddLen, evenLen);
+            EXPECT_EQ(ozmtest::readBack(oddDst, oddLen), std::vector<uint16_t>(even.begin(), even.begin() + evenLen));
+            uint16_t* work = ozmtest::placeAt(dstRegion.begin() + 1, src);
+            int32_t workLen = len;
+            ASSERT_EQ(ozmsTrimC_16u_I(work, &workLen, 1), ozmOk);
+            ASSERT_EQ(workLen, evenLen);
+            EXPECT_EQ(ozmtest::readBack(work, workLen), std::vector<uint16_t>(even.begin(), even.begin() + evenLen));
+        }
+    }
+}
