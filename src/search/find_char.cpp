@@ -9,7 +9,7 @@ namespace {
 template <typename Unit>
 int32_t zeroTerminatedLength(const Unit* pSrc) {
     int32_t len = 0;
-    while (pSrc[len] != 0) ++len;
+    while (ozm::unitAt(pSrc, len) != 0) ++len;
     return len;
 }
 
