@@ -16,6 +16,14 @@ inline Unit unitAt(const Unit* p, int32_t i) {
     return u;
 }
 
+// Units before the first zero unit: the length of a zero-terminated string.
+template <typename Unit>
+int32_t zeroTerminatedLength(const Unit* p) {
+    int32_t len = 0;
+    while (unitAt(p, len) != 0) ++len;
+    return len;
+}
+
 int32_t findC_8u_scalar(const uint8_t* pSrc, int32_t len, uint8_t ch);
 int32_t findRevC_8u_scalar(const uint8_t* pSrc, int32_t len, uint8_t ch);
 int32_t findC_16u_scalar(const uint16_t* pSrc, int32_t len, uint16_t ch);

@@ -33,18 +33,21 @@ int32_t findC_8u(const uint8_t* pSrc, int32_t len, uint8_t ch) {
             if ((m = eq16(pSrc, v)) != 0) return sse2::lowBit(m);
             i = 16 - mis;
         }
-        for (; len - i >= 64; i += 64) {
-            const uint8_t* p = pSrc + i;
+        const uint8_t* p = pSrc + i;
+        const uint8_t* const last = pSrc + len - 64;  // the last start of a whole step
+        for (; p <= last; p += 64) {
             const __m128i c0 = _mm_cmpeq_epi8(sse2::load(p), v);
             const __m128i c1 = _mm_cmpeq_epi8(sse2::load(p + 16), v);
             const __m128i c2 = _mm_cmpeq_epi8(sse2::load(p + 32), v);
             const __m128i c3 = _mm_cmpeq_epi8(sse2::load(p + 48), v);
-            if (sse2::mask8(_mm_or_si128(_mm_or_si128(c0, c1), _mm_or_si128(c2, c3))) == 0) continue;
-            if ((m = sse2::mask8(c0)) != 0) return i + sse2::lowBit(m);
-            if ((m = sse2::mask8(c1)) != 0) return i + 16 + sse2::lowBit(m);
-            if ((m = sse2::mask8(c2)) != 0) return i + 32 + sse2::lowBit(m);
-            return i + 48 + sse2::lowBit(sse2::mask8(c3));
+            if (OZM_LIKELY(sse2::mask8(_mm_or_si128(_mm_or_si128(c0, c1), _mm_or_si128(c2, c3))) == 0)) continue;
+            const int32_t at = static_cast<int32_t>(p - pSrc);
+            if ((m = sse2::mask8(c0)) != 0) return at + sse2::lowBit(m);
+            if ((m = sse2::mask8(c1)) != 0) return at + 16 + sse2::lowBit(m);
+            if ((m = sse2::mask8(c2)) != 0) return at + 32 + sse2::lowBit(m);
+            return at + 48 + sse2::lowBit(sse2::mask8(c3));
         }
+        i = static_cast<int32_t>(p - pSrc);
     }
     // Fewer than 64 bytes left after the loop, or the whole short string.
     for (; len - i >= 32; i += 32) {
@@ -78,18 +81,20 @@ int32_t findRevC_8u(const uint8_t* pSrc, int32_t len, uint8_t ch) {
             if ((m = eq16(pSrc + len - 16, v)) != 0) return len - 16 + sse2::highBit(m);
             e = len - mis;
         }
-        for (; e >= 64; e -= 64) {
-            const uint8_t* p = pSrc + e - 64;
-            const __m128i c0 = _mm_cmpeq_epi8(sse2::load(p), v);
-            const __m128i c1 = _mm_cmpeq_epi8(sse2::load(p + 16), v);
-            const __m128i c2 = _mm_cmpeq_epi8(sse2::load(p + 32), v);
-            const __m128i c3 = _mm_cmpeq_epi8(sse2::load(p + 48), v);
-            if (sse2::mask8(_mm_or_si128(_mm_or_si128(c0, c1), _mm_or_si128(c2, c3))) == 0) continue;
-            if ((m = sse2::mask8(c3)) != 0) return e - 16 + sse2::highBit(m);
-            if ((m = sse2::mask8(c2)) != 0) return e - 32 + sse2::highBit(m);
-            if ((m = sse2::mask8(c1)) != 0) return e - 48 + sse2::highBit(m);
-            return e - 64 + sse2::highBit(sse2::mask8(c0));
+        const uint8_t* p = pSrc + e;  // the end of the next step
+        for (; p - pSrc >= 64; p -= 64) {
+            const __m128i c0 = _mm_cmpeq_epi8(sse2::load(p - 64), v);
+            const __m128i c1 = _mm_cmpeq_epi8(sse2::load(p - 48), v);
+            const __m128i c2 = _mm_cmpeq_epi8(sse2::load(p - 32), v);
+            const __m128i c3 = _mm_cmpeq_epi8(sse2::load(p - 16), v);
+            if (OZM_LIKELY(sse2::mask8(_mm_or_si128(_mm_or_si128(c0, c1), _mm_or_si128(c2, c3))) == 0)) continue;
+            const int32_t at = static_cast<int32_t>(p - pSrc);
+            if ((m = sse2::mask8(c3)) != 0) return at - 16 + sse2::highBit(m);
+            if ((m = sse2::mask8(c2)) != 0) return at - 32 + sse2::highBit(m);
+            if ((m = sse2::mask8(c1)) != 0) return at - 48 + sse2::highBit(m);
+            return at - 64 + sse2::highBit(sse2::mask8(c0));
         }
+        e = static_cast<int32_t>(p - pSrc);
     }
     for (; e >= 32; e -= 32) {
         if ((m = eq16(pSrc + e - 16, v)) != 0) return e - 16 + sse2::highBit(m);

@@ -8,13 +8,6 @@
 namespace {
 
 template <typename Unit>
-int32_t zeroTerminatedLength(const Unit* p) {
-    int32_t len = 0;
-    while (ozm::unitAt(p, len) != 0) ++len;
-    return len;
-}
-
-template <typename Unit>
 ozmStatus checked(const Unit* pSrc, int32_t len, const Unit* pNeedle, int32_t needleLen, int32_t* pIndex,
                   int32_t (*kernel)(const Unit*, int32_t, const Unit*, int32_t)) {
     if (pSrc == nullptr || pNeedle == nullptr || pIndex == nullptr) return ozmErrNullPtr;
@@ -27,8 +20,8 @@ template <typename Unit>
 ozmStatus checkedZ(const Unit* pSrc, const Unit* pNeedle, int32_t* pIndex,
                    int32_t (*kernel)(const Unit*, int32_t, const Unit*, int32_t)) {
     if (pSrc == nullptr || pNeedle == nullptr) return ozmErrNullPtr;
-    const int32_t len = zeroTerminatedLength(pSrc);
-    const int32_t needleLen = zeroTerminatedLength(pNeedle);
+    const int32_t len = ozm::zeroTerminatedLength(pSrc);
+    const int32_t needleLen = ozm::zeroTerminatedLength(pNeedle);
     return checked(pSrc, len, pNeedle, needleLen, pIndex, kernel);
 }
 

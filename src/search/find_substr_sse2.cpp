@@ -76,6 +76,15 @@ inline unsigned first16(const uint8_t* p, __m128i f) { return sse2::mask8(_mm_cm
 inline unsigned first8(const uint8_t* p, __m128i f) { return sse2::mask8(_mm_cmpeq_epi8(sse2::load8(p), f)) & 0xFFu; }
 inline unsigned first4(const uint8_t* p, __m128i f) { return sse2::mask8(_mm_cmpeq_epi8(sse2::load4(p), f)) & 0xFu; }
 
+// Lanes of the 16 candidates at the aligned p whose first and last bytes both match. The second
+// load ends at the last byte of candidate p + 15's occurrence.
+inline __m128i bothEnds(const uint8_t* p, int32_t lastOffset, __m128i f, __m128i l) {
+    return _mm_and_si128(_mm_cmpeq_epi8(sse2::load(p), f), _mm_cmpeq_epi8(sse2::loadu(p + lastOffset), l));
+}
+
+// One 32-candidate mask of two neighbouring blocks (bit j = candidate j of the pair).
+inline unsigned pair(__m128i lo, __m128i hi) { return sse2::mask8(lo) | (sse2::mask8(hi) << 16); }
+
 // Verifies the candidates base + j of mask m, lowest (highest) first; the index found or -1.
 inline int32_t verifyUp(const uint8_t* pSrc, int32_t base, unsigned m, const uint8_t* pNeedle, int32_t needleLen) {
     for (; m != 0; m &= m - 1) {
@@ -112,12 +121,22 @@ int32_t find_8u(const uint8_t* pSrc, int32_t len, const uint8_t* pNeedle, int32_
             if ((m = first16(pSrc, f)) != 0 && (r = verifyUp(pSrc, 0, m, pNeedle, needleLen)) >= 0) return r;
             c = 16 - mis;
         }
-        for (; n - c >= 16; c += 16) {
-            m = sse2::mask8(_mm_cmpeq_epi8(sse2::load(pSrc + c), f));
-            if (m == 0) continue;
-            m &= sse2::mask8(_mm_cmpeq_epi8(sse2::loadu(pSrc + c + lastOffset), l));
-            if (m != 0 && (r = verifyUp(pSrc, c, m, pNeedle, needleLen)) >= 0) return r;
+        // Four blocks per step and one branch for all of them: a first byte common in the text
+        // passes its own filter in about every other block, a branch on it alone mispredicts.
+        for (; n - c >= 64; c += 64) {
+            const uint8_t* p = pSrc + c;
+            const __m128i h0 = bothEnds(p, lastOffset, f, l);
+            const __m128i h1 = bothEnds(p + 16, lastOffset, f, l);
+            const __m128i h2 = bothEnds(p + 32, lastOffset, f, l);
+            const __m128i h3 = bothEnds(p + 48, lastOffset, f, l);
+            if (OZM_LIKELY(sse2::mask8(_mm_or_si128(_mm_or_si128(h0, h1), _mm_or_si128(h2, h3))) == 0)) continue;
+            if ((m = pair(h0, h1)) != 0 && (r = verifyUp(pSrc, c, m, pNeedle, needleLen)) >= 0) return r;
+            if ((m = pair(h2, h3)) != 0 && (r = verifyUp(pSrc, c + 32, m, pNeedle, needleLen)) >= 0) return r;
         }
+        for (; n - c >= 16; c += 16)
+            if ((m = sse2::mask8(bothEnds(pSrc + c, lastOffset, f, l))) != 0 &&
+                (r = verifyUp(pSrc, c, m, pNeedle, needleLen)) >= 0)
+                return r;
     }
     // Fewer than 31 candidates, or the fewer than 16 left by the wide loop.
     if (n - c >= 16) {
@@ -153,13 +172,20 @@ int32_t findRev_8u(const uint8_t* pSrc, int32_t len, const uint8_t* pNeedle, int
                 return r;
             e = n - mis;
         }
-        for (; e >= 16; e -= 16) {
-            const int32_t c = e - 16;
-            m = sse2::mask8(_mm_cmpeq_epi8(sse2::load(pSrc + c), f));
-            if (m == 0) continue;
-            m &= sse2::mask8(_mm_cmpeq_epi8(sse2::loadu(pSrc + c + lastOffset), l));
-            if (m != 0 && (r = verifyDown(pSrc, c, m, pNeedle, needleLen)) >= 0) return r;
+        for (; e >= 64; e -= 64) {
+            const uint8_t* p = pSrc + e - 64;
+            const __m128i h0 = bothEnds(p, lastOffset, f, l);
+            const __m128i h1 = bothEnds(p + 16, lastOffset, f, l);
+            const __m128i h2 = bothEnds(p + 32, lastOffset, f, l);
+            const __m128i h3 = bothEnds(p + 48, lastOffset, f, l);
+            if (OZM_LIKELY(sse2::mask8(_mm_or_si128(_mm_or_si128(h0, h1), _mm_or_si128(h2, h3))) == 0)) continue;
+            if ((m = pair(h2, h3)) != 0 && (r = verifyDown(pSrc, e - 32, m, pNeedle, needleLen)) >= 0) return r;
+            if ((m = pair(h0, h1)) != 0 && (r = verifyDown(pSrc, e - 64, m, pNeedle, needleLen)) >= 0) return r;
         }
+        for (; e >= 16; e -= 16)
+            if ((m = sse2::mask8(bothEnds(pSrc + e - 16, lastOffset, f, l))) != 0 &&
+                (r = verifyDown(pSrc, e - 16, m, pNeedle, needleLen)) >= 0)
+                return r;
     }
     if (e >= 16) {
         e -= 16;

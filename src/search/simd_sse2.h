@@ -6,6 +6,12 @@
 #include <stdint.h>
 #include <string.h>
 
+#if defined(__GNUC__)
+#define OZM_LIKELY(x) __builtin_expect(!!(x), 1)
+#else
+#define OZM_LIKELY(x) (x)
+#endif
+
 namespace ozm {
 namespace sse2 {
 
