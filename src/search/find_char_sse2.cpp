@@ -21,6 +21,37 @@ inline unsigned eq16(const uint8_t* p, __m128i v) { return sse2::mask8(_mm_cmpeq
 inline unsigned eq8(const uint8_t* p, __m128i v) { return sse2::mask8(_mm_cmpeq_epi8(sse2::load8(p), v)) & 0xFFu; }
 inline unsigned eq4(const uint8_t* p, __m128i v) { return sse2::mask8(_mm_cmpeq_epi8(sse2::load4(p), v)) & 0xFu; }
 
+// The four 16-byte blocks of one aligned 64-byte step compared with v (lane width by Cmp),
+// tested for a hit with one branch; only then is the matching lane worked out.
+template <__m128i (*Cmp)(__m128i, __m128i)>
+struct Step64 {
+    __m128i c0, c1, c2, c3;
+    Step64(const void* p, __m128i v) {
+        const uint8_t* b = static_cast<const uint8_t*>(p);
+        c0 = Cmp(sse2::load(b), v);
+        c1 = Cmp(sse2::load(b + 16), v);
+        c2 = Cmp(sse2::load(b + 32), v);
+        c3 = Cmp(sse2::load(b + 48), v);
+    }
+    bool any() const { return sse2::mask8(_mm_or_si128(_mm_or_si128(c0, c1), _mm_or_si128(c2, c3))) != 0; }
+    // Byte offset in the step of the first (last) matching lane; any() is true.
+    int32_t firstByte() const {
+        const unsigned lo = sse2::mask8(c0) | (sse2::mask8(c1) << 16);
+        if (lo != 0) return sse2::lowBit(lo);
+        return 32 + sse2::lowBit(sse2::mask8(c2) | (sse2::mask8(c3) << 16));
+    }
+    int32_t lastByte() const {
+        const unsigned hi = sse2::mask8(c2) | (sse2::mask8(c3) << 16);
+        if (hi != 0) return 32 + sse2::highBit(hi);
+        return sse2::highBit(sse2::mask8(c0) | (sse2::mask8(c1) << 16));
+    }
+};
+
+inline __m128i eqBytes(__m128i a, __m128i b) { return _mm_cmpeq_epi8(a, b); }
+inline __m128i eqWords(__m128i a, __m128i b) { return _mm_cmpeq_epi16(a, b); }
+using ByteStep = Step64<eqBytes>;
+using UnitStep = Step64<eqWords>;
+
 }  // namespace
 
 int32_t findC_8u(const uint8_t* pSrc, int32_t len, uint8_t ch) {
@@ -33,21 +64,19 @@ int32_t findC_8u(const uint8_t* pSrc, int32_t len, uint8_t ch) {
             if ((m = eq16(pSrc, v)) != 0) return sse2::lowBit(m);
             i = 16 - mis;
         }
-        const uint8_t* p = pSrc + i;
-        const uint8_t* const last = pSrc + len - 64;  // the last start of a whole step
-        for (; p <= last; p += 64) {
-            const __m128i c0 = _mm_cmpeq_epi8(sse2::load(p), v);
-            const __m128i c1 = _mm_cmpeq_epi8(sse2::load(p + 16), v);
-            const __m128i c2 = _mm_cmpeq_epi8(sse2::load(p + 32), v);
-            const __m128i c3 = _mm_cmpeq_epi8(sse2::load(p + 48), v);
-            if (OZM_LIKELY(sse2::mask8(_mm_or_si128(_mm_or_si128(c0, c1), _mm_or_si128(c2, c3))) == 0)) continue;
-            const int32_t at = static_cast<int32_t>(p - pSrc);
-            if ((m = sse2::mask8(c0)) != 0) return at + sse2::lowBit(m);
-            if ((m = sse2::mask8(c1)) != 0) return at + 16 + sse2::lowBit(m);
-            if ((m = sse2::mask8(c2)) != 0) return at + 32 + sse2::lowBit(m);
-            return at + 48 + sse2::lowBit(sse2::mask8(c3));
+        for (; len - i >= 128; i += 128) {
+            const ByteStep a(pSrc + i, v), b(pSrc + i + 64, v);
+            if (OZM_LIKELY(!a.any())) {
+                if (OZM_LIKELY(!b.any())) continue;
+                return i + 64 + b.firstByte();
+            }
+            return i + a.firstByte();
         }
-        i = static_cast<int32_t>(p - pSrc);
+        if (len - i >= 64) {
+            const ByteStep a(pSrc + i, v);
+            if (a.any()) return i + a.firstByte();
+            i += 64;
+        }
     }
     // Fewer than 64 bytes left after the loop, or the whole short string.
     for (; len - i >= 32; i += 32) {
@@ -81,20 +110,19 @@ int32_t findRevC_8u(const uint8_t* pSrc, int32_t len, uint8_t ch) {
             if ((m = eq16(pSrc + len - 16, v)) != 0) return len - 16 + sse2::highBit(m);
             e = len - mis;
         }
-        const uint8_t* p = pSrc + e;  // the end of the next step
-        for (; p - pSrc >= 64; p -= 64) {
-            const __m128i c0 = _mm_cmpeq_epi8(sse2::load(p - 64), v);
-            const __m128i c1 = _mm_cmpeq_epi8(sse2::load(p - 48), v);
-            const __m128i c2 = _mm_cmpeq_epi8(sse2::load(p - 32), v);
-            const __m128i c3 = _mm_cmpeq_epi8(sse2::load(p - 16), v);
-            if (OZM_LIKELY(sse2::mask8(_mm_or_si128(_mm_or_si128(c0, c1), _mm_or_si128(c2, c3))) == 0)) continue;
-            const int32_t at = static_cast<int32_t>(p - pSrc);
-            if ((m = sse2::mask8(c3)) != 0) return at - 16 + sse2::highBit(m);
-            if ((m = sse2::mask8(c2)) != 0) return at - 32 + sse2::highBit(m);
-            if ((m = sse2::mask8(c1)) != 0) return at - 48 + sse2::highBit(m);
-            return at - 64 + sse2::highBit(sse2::mask8(c0));
+        for (; e >= 128; e -= 128) {
+            const ByteStep b(pSrc + e - 64, v), a(pSrc + e - 128, v);
+            if (OZM_LIKELY(!b.any())) {
+                if (OZM_LIKELY(!a.any())) continue;
+                return e - 128 + a.lastByte();
+            }
+            return e - 64 + b.lastByte();
         }
-        e = static_cast<int32_t>(p - pSrc);
+        if (e >= 64) {
+            const ByteStep a(pSrc + e - 64, v);
+            if (a.any()) return e - 64 + a.lastByte();
+            e -= 64;
+        }
     }
     for (; e >= 32; e -= 32) {
         if ((m = eq16(pSrc + e - 16, v)) != 0) return e - 16 + sse2::highBit(m);
@@ -163,11 +191,9 @@ int32_t findC_16u(const uint16_t* pSrc, int32_t len, uint16_t ch) {
     // First 16-byte boundary after pSrc: 1 to 8 units on, inside the 8 units just tested.
     int32_t i = static_cast<int32_t>(((addr + 16) & ~uintptr_t(15)) - addr) >> 1;
     for (; len - i >= 32; i += 32) {
-        const uint16_t* p = pSrc + i;
-        if ((m = eqUnits(sse2::load(p), v)) != 0) return i + lowUnit(m);
-        if ((m = eqUnits(sse2::load(p + 8), v)) != 0) return i + 8 + lowUnit(m);
-        if ((m = eqUnits(sse2::load(p + 16), v)) != 0) return i + 16 + lowUnit(m);
-        if ((m = eqUnits(sse2::load(p + 24), v)) != 0) return i + 24 + lowUnit(m);
+        const UnitStep a(pSrc + i, v);
+        if (OZM_LIKELY(!a.any())) continue;
+        return i + (a.firstByte() >> 1);
     }
     return scanForward16(pSrc, i, len, ch);
 }
@@ -181,11 +207,9 @@ int32_t findRevC_16u(const uint16_t* pSrc, int32_t len, uint16_t ch) {
     // Last 16-byte boundary before the end: 1 to 8 units back, inside the 8 units just tested.
     int32_t e = len - (static_cast<int32_t>(end - ((end - 1) & ~uintptr_t(15))) >> 1);
     for (; e >= 32; e -= 32) {
-        const uint16_t* p = pSrc + e - 32;
-        if ((m = eqUnits(sse2::load(p + 24), v)) != 0) return e - 8 + highUnit(m);
-        if ((m = eqUnits(sse2::load(p + 16), v)) != 0) return e - 16 + highUnit(m);
-        if ((m = eqUnits(sse2::load(p + 8), v)) != 0) return e - 24 + highUnit(m);
-        if ((m = eqUnits(sse2::load(p), v)) != 0) return e - 32 + highUnit(m);
+        const UnitStep a(pSrc + e - 32, v);
+        if (OZM_LIKELY(!a.any())) continue;
+        return e - 32 + (a.lastByte() >> 1);
     }
     return scanBackward16(pSrc, e, ch);
 }
