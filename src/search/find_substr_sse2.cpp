@@ -225,12 +225,43 @@ bool sameUnits(const uint16_t* pText, const uint16_t* pNeedle, int32_t count) {
     return true;
 }
 
-// Candidates c .. c+7 whose first two units equal the needle's: bit 2j for candidate c + j. The
-// second load ends at unit c+8, inside the last candidate's occurrence (the needle has 2+ units).
-inline unsigned firstTwo8(const uint16_t* p, __m128i u0, __m128i u1) {
-    const __m128i a = _mm_cmpeq_epi16(sse2::loadu(p), u0);
-    const __m128i b = _mm_cmpeq_epi16(sse2::loadu(p + 1), u1);
-    return sse2::mask8(_mm_and_si128(a, b)) & 0x5555u;
+// Candidates p .. p+7 whose first two units equal the needle's, as 16-bit lanes. The second
+// load ends at unit 8, inside the last candidate's occurrence (the needle has 2 or more units).
+inline __m128i firstTwo(const uint16_t* p, __m128i u0, __m128i u1) {
+    return _mm_and_si128(_mm_cmpeq_epi16(sse2::loadu(p), u0), _mm_cmpeq_epi16(sse2::loadu(p + 1), u1));
+}
+// One bit per candidate lane: bit 2j for candidate j.
+inline unsigned laneBits(__m128i h) { return sse2::mask8(h) & 0x5555u; }
+
+// Candidates p .. p+31 in four blocks, tested with one branch per step as in the byte kernels;
+// lo() and hi() give the lane bits of candidates 0..15 and 16..31 (bit 2j for candidate j).
+struct UnitCandidates {
+    __m128i h0, h1, h2, h3;
+    UnitCandidates(const uint16_t* p, __m128i u0, __m128i u1)
+        : h0(firstTwo(p, u0, u1)), h1(firstTwo(p + 8, u0, u1)), h2(firstTwo(p + 16, u0, u1)),
+          h3(firstTwo(p + 24, u0, u1)) {}
+    bool any() const { return sse2::mask8(_mm_or_si128(_mm_or_si128(h0, h1), _mm_or_si128(h2, h3))) != 0; }
+    unsigned lo() const { return laneBits(h0) | (laneBits(h1) << 16); }
+    unsigned hi() const { return laneBits(h2) | (laneBits(h3) << 16); }
+};
+
+// The lowest (highest) candidate c + j of lane bits m that verifies, or -1.
+int32_t firstVerified(const uint16_t* pSrc, int32_t c, unsigned m, const uint16_t* pNeedle, int32_t needleLen) {
+    for (; m != 0; m &= m - 1) {
+        const int32_t i = c + (sse2::lowBit(m) >> 1);
+        if (sameUnits(pSrc + i + 2, pNeedle + 2, needleLen - 2)) return i;
+    }
+    return -1;
+}
+
+int32_t lastVerified(const uint16_t* pSrc, int32_t c, unsigned m, const uint16_t* pNeedle, int32_t needleLen) {
+    while (m != 0) {
+        const int32_t bit = sse2::highBit(m);
+        const int32_t i = c + (bit >> 1);
+        if (sameUnits(pSrc + i + 2, pNeedle + 2, needleLen - 2)) return i;
+        m &= ~(1u << bit);
+    }
+    return -1;
 }
 
 }  // namespace
@@ -242,12 +273,15 @@ int32_t find_16u(const uint16_t* pSrc, int32_t len, const uint16_t* pNeedle, int
     const __m128i u0 = _mm_set1_epi16(static_cast<short>(unitAt(pNeedle, 0)));
     const __m128i u1 = _mm_set1_epi16(static_cast<short>(unitAt(pNeedle, 1)));
     int32_t c = 0;
-    for (; n - c >= 8; c += 8) {
-        for (unsigned m = firstTwo8(pSrc + c, u0, u1); m != 0; m &= m - 1) {
-            const int32_t i = c + (sse2::lowBit(m) >> 1);
-            if (sameUnits(pSrc + i + 2, pNeedle + 2, needleLen - 2)) return i;
-        }
+    for (; n - c >= 32; c += 32) {
+        const UnitCandidates step(pSrc + c, u0, u1);
+        if (OZM_LIKELY(!step.any())) continue;
+        if (int32_t i = firstVerified(pSrc, c, step.lo(), pNeedle, needleLen); i >= 0) return i;
+        if (int32_t i = firstVerified(pSrc, c + 16, step.hi(), pNeedle, needleLen); i >= 0) return i;
     }
+    for (; n - c >= 8; c += 8)
+        if (int32_t i = firstVerified(pSrc, c, laneBits(firstTwo(pSrc + c, u0, u1)), pNeedle, needleLen); i >= 0)
+            return i;
     const uint32_t head = load32(pNeedle);
     for (; c < n; ++c)
         if (load32(pSrc + c) == head && sameUnits(pSrc + c + 2, pNeedle + 2, needleLen - 2)) return c;
@@ -260,17 +294,16 @@ int32_t findRev_16u(const uint16_t* pSrc, int32_t len, const uint16_t* pNeedle, 
     const int32_t n = len - needleLen + 1;
     const __m128i u0 = _mm_set1_epi16(static_cast<short>(unitAt(pNeedle, 0)));
     const __m128i u1 = _mm_set1_epi16(static_cast<short>(unitAt(pNeedle, 1)));
-    int32_t e = n;
-    for (; e >= 8; e -= 8) {
-        const int32_t c = e - 8;
-        unsigned m = firstTwo8(pSrc + c, u0, u1);
-        while (m != 0) {
-            const int32_t bit = sse2::highBit(m);
-            const int32_t i = c + (bit >> 1);
-            if (sameUnits(pSrc + i + 2, pNeedle + 2, needleLen - 2)) return i;
-            m &= ~(1u << bit);
-        }
+    int32_t e = n;  // candidates 0 .. e-1 are still to be tested
+    for (; e >= 32; e -= 32) {
+        const UnitCandidates step(pSrc + e - 32, u0, u1);
+        if (OZM_LIKELY(!step.any())) continue;
+        if (int32_t i = lastVerified(pSrc, e - 16, step.hi(), pNeedle, needleLen); i >= 0) return i;
+        if (int32_t i = lastVerified(pSrc, e - 32, step.lo(), pNeedle, needleLen); i >= 0) return i;
     }
+    for (; e >= 8; e -= 8)
+        if (int32_t i = lastVerified(pSrc, e - 8, laneBits(firstTwo(pSrc + e - 8, u0, u1)), pNeedle, needleLen); i >= 0)
+            return i;
     const uint32_t head = load32(pNeedle);
     while (e > 0) {
         --e;
