@@ -122,11 +122,21 @@ OZM_API const ozmLibraryVersion* OZM_STDCALL ozmbqGetLibVersion(void);
 /* ---------------------------------------------------------------------------------------------
  * Single-unit search
  *
- * ozmsFindC_*: lowest index i with pSrc[i] == ch; ozmsFindRevC_*: highest; -1 when absent
- * (also for len 0). Checks: pSrc, pIndex null: ozmErrNullPtr; len < 0: ozmErrLength. Nothing is
- * stored on a failed check; otherwise ozmOk, found or not.
- * ozmsFindC_Z_*: pSrc null: ozmErrNullPtr; the length is counted to the first zero unit; then
- * pIndex null: ozmErrNullPtr. A zero ch gives the position of the terminator.
+ * Units are compared as unsigned integers of their width, for exact equality (no case folding;
+ * a surrogate pair is two units). Results are indexes in units from 0.
+ *
+ * ozmsFindC_8u, ozmsFindC_16u (pSrc, len, ch, pIndex): stores in *pIndex the lowest i with
+ *   pSrc[i] == ch, or -1 when there is none (always for len 0).
+ * ozmsFindRevC_8u, ozmsFindRevC_16u (pSrc, len, ch, pIndex): the highest such i, or -1.
+ *   Checks, in order: pSrc null, then pIndex null: ozmErrNullPtr; len < 0: ozmErrLength.
+ *   Otherwise ozmOk, found or not. Nothing is stored on a failed check.
+ * ozmsFindC_Z_8u, ozmsFindC_Z_16u (pSrc, ch, pIndex): pSrc is zero-terminated (the zero is not
+ *   part of the string). pSrc null: ozmErrNullPtr; then the length is counted to the first zero
+ *   unit; then pIndex null: ozmErrNullPtr. A nonzero ch gives the result of ozmsFindC_* on that
+ *   length; a zero ch gives the length itself (the terminator's position), never -1.
+ *
+ * Nothing outside pSrc[0 .. len-1] is read. 16-bit strings may start at any address; at odd
+ * addresses they are scanned unit by unit.
  * ------------------------------------------------------------------------------------------- */
 
 OZM_API ozmStatus OZM_STDCALL ozmsFindC_8u(const uint8_t* pSrc, int32_t len, uint8_t ch, int32_t* pIndex);
@@ -139,11 +149,23 @@ OZM_API ozmStatus OZM_STDCALL ozmsFindC_Z_16u(const uint16_t* pSrc, uint16_t ch,
 /* ---------------------------------------------------------------------------------------------
  * Substring search
  *
- * ozmsFind_*: lowest start of an occurrence of the needle; ozmsFindRev_*: highest. -1 when
- * absent, and always for an empty needle, an empty text, or a needle longer than the text.
- * Checks: pSrc, pNeedle, pIndex null: ozmErrNullPtr; len < 0, then needleLen < 0: ozmErrLength.
- * ozmsFind_Z_*: pSrc, pNeedle null: ozmErrNullPtr; both lengths counted to the terminators; then
- * as ozmsFind_* (a null pIndex gives ozmErrNullPtr after the two scans).
+ * An occurrence at i means pSrc[i + k] == pNeedle[k] for k = 0 .. needleLen-1 (exact unit
+ * equality); occurrences may overlap.
+ *
+ * ozmsFind_8u, ozmsFind_16u (pSrc, len, pNeedle, needleLen, pIndex): stores in *pIndex the
+ *   lowest start of an occurrence, or -1.
+ * ozmsFindRev_8u, ozmsFindRev_16u (same arguments): the highest start of an occurrence, or -1
+ *   ("aa" in "aaaa": 0 forwards, 2 backwards).
+ *   -1 always when needleLen is 0 (an empty needle is never found, not even in an empty text),
+ *   when len is 0, or when needleLen > len.
+ *   Checks, in order: pSrc, pNeedle, pIndex null: ozmErrNullPtr; len < 0, then needleLen < 0:
+ *   ozmErrLength. Otherwise ozmOk, found or not. Nothing is stored on a failed check.
+ * ozmsFind_Z_8u, ozmsFind_Z_16u (pSrc, pNeedle, pIndex): both strings zero-terminated. pSrc
+ *   null, then pNeedle null: ozmErrNullPtr; then both lengths are counted to their terminators
+ *   and the result is that of ozmsFind_* (so a null pIndex gives ozmErrNullPtr after the scans).
+ *
+ * Nothing outside pSrc[0 .. len-1] and pNeedle[0 .. needleLen-1] is read; no memory is
+ * allocated.
  * ------------------------------------------------------------------------------------------- */
 
 OZM_API ozmStatus OZM_STDCALL ozmsFind_8u(const uint8_t* pSrc, int32_t len, const uint8_t* pNeedle, int32_t needleLen, int32_t* pIndex);

@@ -4,17 +4,6 @@
 #include "entry_decls.h"
 #include "frame/entry.h"
 
-namespace {
-
-template <typename Unit>
-int32_t zeroTerminatedLength(const Unit* pSrc) {
-    int32_t len = 0;
-    while (pSrc[len] != 0) ++len;
-    return len;
-}
-
-}  // namespace
-
 OZM_DEFINE(ozmStatus, ozmsFindC_8u)(const uint8_t* pSrc, int32_t len, uint8_t ch, int32_t* pIndex) {
     if (pSrc == nullptr || pIndex == nullptr) return ozmErrNullPtr;
     if (len < 0) return ozmErrLength;
@@ -45,7 +34,7 @@ OZM_DEFINE(ozmStatus, ozmsFindRevC_16u)(const uint16_t* pSrc, int32_t len, uint1
 
 OZM_DEFINE(ozmStatus, ozmsFindC_Z_8u)(const uint8_t* pSrc, uint8_t ch, int32_t* pIndex) {
     if (pSrc == nullptr) return ozmErrNullPtr;
-    int32_t len = zeroTerminatedLength(pSrc);
+    int32_t len = ozm::zeroTerminatedLength(pSrc);
     if (pIndex == nullptr) return ozmErrNullPtr;
     *pIndex = ch == 0 ? len : ozm::findC_8u(pSrc, len, ch);
     return ozmOk;
@@ -53,7 +42,7 @@ OZM_DEFINE(ozmStatus, ozmsFindC_Z_8u)(const uint8_t* pSrc, uint8_t ch, int32_t* 
 
 OZM_DEFINE(ozmStatus, ozmsFindC_Z_16u)(const uint16_t* pSrc, uint16_t ch, int32_t* pIndex) {
     if (pSrc == nullptr) return ozmErrNullPtr;
-    int32_t len = zeroTerminatedLength(pSrc);
+    int32_t len = ozm::zeroTerminatedLength(pSrc);
     if (pIndex == nullptr) return ozmErrNullPtr;
     *pIndex = ch == 0 ? len : ozm::findC_16u(pSrc, len, ch);
     return ozmOk;

@@ -3,8 +3,26 @@
 #pragma once
 
 #include <stdint.h>
+#include <string.h>
 
 namespace ozm {
+
+// Unit i of p. 16-bit strings may start at odd addresses, so units are read through memcpy
+// (one plain load on x86) rather than through a possibly misaligned pointer.
+template <typename Unit>
+inline Unit unitAt(const Unit* p, int32_t i) {
+    Unit u;
+    memcpy(&u, p + i, sizeof u);
+    return u;
+}
+
+// Units before the first zero unit: the length of a zero-terminated string.
+template <typename Unit>
+int32_t zeroTerminatedLength(const Unit* p) {
+    int32_t len = 0;
+    while (unitAt(p, len) != 0) ++len;
+    return len;
+}
 
 int32_t findC_8u_scalar(const uint8_t* pSrc, int32_t len, uint8_t ch);
 int32_t findRevC_8u_scalar(const uint8_t* pSrc, int32_t len, uint8_t ch);

@@ -1,8 +1,9 @@
 ozm_sources(
-  COMMON find_char.cpp find_char_scalar.cpp
-  SSE2 find_char_sse2.cpp)
+  COMMON find_char.cpp find_char_scalar.cpp find_substr.cpp find_substr_scalar.cpp
+  SSE2 find_char_sse2.cpp find_substr_sse2.cpp)
 ozm_implements(
-  ozmsFindC_8u ozmsFindC_16u ozmsFindRevC_8u ozmsFindRevC_16u ozmsFindC_Z_8u ozmsFindC_Z_16u)
+  ozmsFindC_8u ozmsFindC_16u ozmsFindRevC_8u ozmsFindRevC_16u ozmsFindC_Z_8u ozmsFindC_Z_16u
+  ozmsFind_8u ozmsFind_16u ozmsFindRev_8u ozmsFindRev_16u ozmsFind_Z_8u ozmsFind_Z_16u)
 ozm_sources(
   COMMON find_any.cpp find_any_scalar.cpp
   SSE2 find_any_sse2.cpp

@@ -1,35 +1,156 @@
 // Single-unit search: checks, results against a naive scan on guard-page buffers.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include "guarded.h"
 #include "ozmbq.h"
 #include "rng.h"
 #include "search/find_char.h"
 
+namespace {
+
+struct Found {
+    int32_t fwd, rev;
+};
+
+Found findBoth(const uint8_t* p, int32_t len, uint8_t ch) {
+    Found f{-2, -2};
+    EXPECT_EQ(ozmsFindC_8u(p, len, ch, &f.fwd), ozmOk);
+    EXPECT_EQ(ozmsFindRevC_8u(p, len, ch, &f.rev), ozmOk);
+    return f;
+}
+
+Found findBoth(const uint16_t* p, int32_t len, uint16_t ch) {
+    Found f{-2, -2};
+    EXPECT_EQ(ozmsFindC_16u(p, len, ch, &f.fwd), ozmOk);
+    EXPECT_EQ(ozmsFindRevC_16u(p, len, ch, &f.rev), ozmOk);
+    return f;
+}
+
+// Every length 0..maxLen at every byte offset 0..15 after the leading guard, and flush against
+// the trailing guard: a background of `bg` with one `ch` at every position in turn (and none),
+// then `ch` at the first and last position together.
+template <typename Unit>
+void put(Unit* p, int32_t i, Unit u) {
+    memcpy(p + i, &u, sizeof u);  // p may be odd for 16-bit units
+}
+
+template <typename Unit>
+void sweepPlaced(Unit bg, Unit ch, int32_t maxLen) {
+    ozmtest::GuardedRegion region((maxLen + 16) * sizeof(Unit));
+    for (int32_t len = 0; len <= maxLen; ++len) {
+        for (int32_t place = 0; place <= 16; ++place) {
+            Unit* p = place < 16 ? reinterpret_cast<Unit*>(region.atStart<uint8_t>(place)) : region.atEnd<Unit>(len);
+            for (int32_t i = 0; i < len; ++i) put(p, i, bg);
+            Found none = findBoth(p, len, ch);
+            ASSERT_EQ(none.fwd, -1) << "len " << len << " place " << place;
+            ASSERT_EQ(none.rev, -1) << "len " << len << " place " << place;
+            for (int32_t pos = 0; pos < len; ++pos) {
+                put(p, pos, ch);
+                Found one = findBoth(p, len, ch);
+                ASSERT_EQ(one.fwd, pos) << "len " << len << " place " << place;
+                ASSERT_EQ(one.rev, pos) << "len " << len << " place " << place;
+                put(p, pos, bg);
+            }
+            if (len >= 2) {
+                put(p, 0, ch);
+                put(p, len - 1, ch);
+                Found two = findBoth(p, len, ch);
+                ASSERT_EQ(two.fwd, 0);
+                ASSERT_EQ(two.rev, len - 1);
+            }
+        }
+    }
+}
+
+}  // namespace
+
 TEST(FindC, ArgumentChecks) {
     uint8_t b[4] = {1, 2, 3, 0};
+    uint16_t w[4] = {1, 2, 3, 0};
     int32_t index = 77;
     EXPECT_EQ(ozmsFindC_8u(nullptr, -1, 1, &index), ozmErrNullPtr);
     EXPECT_EQ(ozmsFindC_8u(b, 3, 1, nullptr), ozmErrNullPtr);
     EXPECT_EQ(ozmsFindC_8u(b, -1, 1, &index), ozmErrLength);
-    EXPECT_EQ(index, 77);
+    EXPECT_EQ(ozmsFindRevC_8u(nullptr, -1, 1, &index), ozmErrNullPtr);
+    EXPECT_EQ(ozmsFindRevC_8u(b, -1, 1, nullptr), ozmErrNullPtr);
+    EXPECT_EQ(ozmsFindRevC_8u(b, -1, 1, &index), ozmErrLength);
+    EXPECT_EQ(ozmsFindC_16u(nullptr, -1, 1, &index), ozmErrNullPtr);
+    EXPECT_EQ(ozmsFindC_16u(w, -1, 1, nullptr), ozmErrNullPtr);
+    EXPECT_EQ(ozmsFindC_16u(w, -1, 1, &index), ozmErrLength);
+    EXPECT_EQ(ozmsFindRevC_16u(nullptr, -1, 1, &index), ozmErrNullPtr);
+    EXPECT_EQ(ozmsFindRevC_16u(w, 3, 1, nullptr), ozmErrNullPtr);
+    EXPECT_EQ(ozmsFindRevC_16u(w, -1, 1, &index), ozmErrLength);
+    EXPECT_EQ(ozmsFindC_Z_8u(nullptr, 1, &index), ozmErrNullPtr);
     EXPECT_EQ(ozmsFindC_Z_8u(b, 0, nullptr), ozmErrNullPtr);
-    EXPECT_EQ(ozmsFindC_Z_8u(b, 0, &index), ozmOk);
-    EXPECT_EQ(index, 3);
+    EXPECT_EQ(ozmsFindC_Z_16u(nullptr, 1, &index), ozmErrNullPtr);
+    EXPECT_EQ(ozmsFindC_Z_16u(w, 0, nullptr), ozmErrNullPtr);
+    EXPECT_EQ(index, 77);  // nothing stored by a failed check
 }
 
-TEST(FindC, SweepAgainstScalarOnGuardedBuffers) {
-    ozmtest::GuardedRegion region(4096);
+TEST(FindC, ZeroTerminatedForms) {
+    const uint8_t abc[] = "abc";
+    const uint8_t empty[] = "";
+    const uint16_t wabc[] = {'a', 'b', 'c', 0, 'x', 0};
+    int32_t index = 77;
+    EXPECT_EQ(ozmsFindC_Z_8u(abc, 0, &index), ozmOk);
+    EXPECT_EQ(index, 3);
+    EXPECT_EQ(ozmsFindC_Z_8u(abc, 'x', &index), ozmOk);
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(ozmsFindC_Z_8u(abc, 'c', &index), ozmOk);
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(ozmsFindC_Z_8u(empty, 'a', &index), ozmOk);
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(ozmsFindC_Z_8u(empty, 0, &index), ozmOk);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(ozmsFindC_Z_16u(wabc, 0, &index), ozmOk);
+    EXPECT_EQ(index, 3);
+    EXPECT_EQ(ozmsFindC_Z_16u(wabc, 'x', &index), ozmOk);  // beyond the terminator
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(ozmsFindC_Z_16u(wabc, 'b', &index), ozmOk);
+    EXPECT_EQ(index, 1);
+}
+
+TEST(FindC, BackwardZeroOnlyCountsStringLanes) {
+    // The 8- and 4-byte steps leave zero lanes in their vectors; a zero ch must not hit them.
+    uint8_t twelve[12] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0};
+    uint8_t seven[7] = {1, 1, 0, 1, 1, 0, 1};
+    EXPECT_EQ(findBoth(twelve, 12, 0).rev, 11);
+    EXPECT_EQ(findBoth(seven, 7, 0).rev, 5);
+    EXPECT_EQ(findBoth(seven, 7, 0).fwd, 2);
+    EXPECT_EQ(findBoth(seven, 0, 1).fwd, -1);
+}
+
+// Lengths 78/79/80 and 142/143 cross the byte kernels' thresholds, 7/8 and 39/40 the 16-bit ones.
+TEST(FindC, BytesEveryPositionLengthAndAlignment) {
+    sweepPlaced<uint8_t>(0x41, 0, 200);
+    sweepPlaced<uint8_t>(0, 0xFF, 200);
+}
+
+TEST(FindC, UnitsEveryPositionLengthAndAlignment) {
+    // Byte offsets 0..15 include the odd addresses that take the unit-by-unit scan.
+    sweepPlaced<uint16_t>(0x0041, 0, 200);
+    sweepPlaced<uint16_t>(0x4100, 0x0041, 200);  // same low byte, different unit
+}
+
+TEST(FindC, RandomAgainstScalar) {
+    ozmtest::GuardedRegion region(8192);
     ozmtest::Rng rng;
-    for (int32_t len = 0; len <= 200; ++len) {
-        uint8_t* p = region.atEnd<uint8_t>(len);
-        for (int32_t i = 0; i < len; ++i) p[i] = static_cast<uint8_t>(rng.range(0, 7));
-        for (uint8_t ch = 0; ch < 9; ++ch) {
-            int32_t fwd = -2, rev = -2;
-            ASSERT_EQ(ozmsFindC_8u(p, len, ch, &fwd), ozmOk);
-            ASSERT_EQ(ozmsFindRevC_8u(p, len, ch, &rev), ozmOk);
-            EXPECT_EQ(fwd, ozm::findC_8u_scalar(p, len, ch));
-            EXPECT_EQ(rev, ozm::findRevC_8u_scalar(p, len, ch));
-        }
+    for (int round = 0; round < 3000; ++round) {
+        const int32_t len = static_cast<int32_t>(rng.range(0, 1000));
+        const int32_t off = static_cast<int32_t>(rng.range(0, 15));
+        uint8_t* p = region.atStart<uint8_t>(off);
+        for (int32_t i = 0; i < len; ++i) p[i] = static_cast<uint8_t>(rng.range(0, 255) < 250 ? rng.range(1, 60) : 0);
+        const uint8_t ch = static_cast<uint8_t>(rng.range(0, 64));
+        Found b = findBoth(p, len, ch);
+        ASSERT_EQ(b.fwd, ozm::findC_8u_scalar(p, len, ch));
+        ASSERT_EQ(b.rev, ozm::findRevC_8u_scalar(p, len, ch));
+        uint16_t* w = reinterpret_cast<uint16_t*>(p);
+        const int32_t units = len / 2;
+        const uint16_t wch = static_cast<uint16_t>(ch | (rng.range(0, 1) << 8));
+        Found u = findBoth(w, units, wch);
+        ASSERT_EQ(u.fwd, ozm::findC_16u_scalar(w, units, wch));
+        ASSERT_EQ(u.rev, ozm::findRevC_16u_scalar(w, units, wch));
     }
 }

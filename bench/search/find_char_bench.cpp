@@ -1,0 +1,138 @@
+// Single-unit search beside glibc (memchr/memrchr), StringZilla's SSE4.2 and AVX2 byte kernels,
+// std::string_view, std::u16string_view and std::find. The unit sought is the last one of the
+// buffer (the first for the backward searches), so every search scans the whole buffer.
+// Run a second time with GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-AVX512F,-AVX512BW,-AVX512VL to
+// measure glibc's SSE2 kernels.
+#include <benchmark/benchmark.h>
+#include <string.h>
+
+#include <algorithm>
+#include <string_view>
+
+#include "ozmbq.h"
+#include "search_data.h"
+
+namespace {
+
+using ozmbench::alignedBuffer;
+
+// A buffer of `bytes` filled with 'a', with 'z' at the far end of the scan.
+template <typename T>
+struct Haystack {
+    explicit Haystack(benchmark::State& state, bool backward)
+        : count(static_cast<size_t>(state.range(0)) / sizeof(T)), buf(alignedBuffer<T>(count)) {
+        std::fill(buf.get(), buf.get() + count, T('a'));
+        buf.get()[backward ? 0 : count - 1] = T('z');
+    }
+    size_t count;
+    std::unique_ptr<T, ozmbench::FreeDeleter> buf;
+    const T* data() const { return buf.get(); }
+};
+
+template <typename T, typename F>
+void run(benchmark::State& state, bool backward, F search) {
+    Haystack<T> h(state, backward);
+    for (auto _ : state) {
+        auto r = search(h.data(), h.count);
+        benchmark::DoNotOptimize(r);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+}
+
+void FindC_8u_ozm(benchmark::State& s) {
+    run<uint8_t>(s, false, [](const uint8_t* p, size_t n) {
+        int32_t i;
+        ozmsFindC_8u(p, int32_t(n), 'z', &i);
+        return i;
+    });
+}
+void FindC_8u_memchr(benchmark::State& s) {
+    run<uint8_t>(s, false, [](const uint8_t* p, size_t n) { return memchr(p, 'z', n); });
+}
+void FindC_8u_string_view(benchmark::State& s) {
+    run<uint8_t>(s, false, [](const uint8_t* p, size_t n) {
+        return std::string_view(reinterpret_cast<const char*>(p), n).find('z');
+    });
+}
+void FindRevC_8u_ozm(benchmark::State& s) {
+    run<uint8_t>(s, true, [](const uint8_t* p, size_t n) {
+        int32_t i;
+        ozmsFindRevC_8u(p, int32_t(n), 'z', &i);
+        return i;
+    });
+}
+void FindRevC_8u_memrchr(benchmark::State& s) {
+    run<uint8_t>(s, true, [](const uint8_t* p, size_t n) { return memrchr(p, 'z', n); });
+}
+void FindRevC_8u_string_view(benchmark::State& s) {
+    run<uint8_t>(s, true, [](const uint8_t* p, size_t n) {
+        return std::string_view(reinterpret_cast<const char*>(p), n).rfind('z');
+    });
+}
+#if defined(OZM_HAVE_STRINGZILLA)
+const char kZ = 'z';
+void FindC_8u_sz_westmere(benchmark::State& s) {
+    run<uint8_t>(s, false, [](const uint8_t* p, size_t n) { return sz_find_byte_westmere((sz_cptr_t)p, n, &kZ); });
+}
+void FindC_8u_sz_haswell(benchmark::State& s) {
+    run<uint8_t>(s, false, [](const uint8_t* p, size_t n) { return sz_find_byte_haswell((sz_cptr_t)p, n, &kZ); });
+}
+void FindRevC_8u_sz_westmere(benchmark::State& s) {
+    run<uint8_t>(s, true, [](const uint8_t* p, size_t n) { return sz_rfind_byte_westmere((sz_cptr_t)p, n, &kZ); });
+}
+void FindRevC_8u_sz_haswell(benchmark::State& s) {
+    run<uint8_t>(s, true, [](const uint8_t* p, size_t n) { return sz_rfind_byte_haswell((sz_cptr_t)p, n, &kZ); });
+}
+#endif
+
+void FindC_16u_ozm(benchmark::State& s) {
+    run<uint16_t>(s, false, [](const uint16_t* p, size_t n) {
+        int32_t i;
+        ozmsFindC_16u(p, int32_t(n), 'z', &i);
+        return i;
+    });
+}
+void FindC_16u_u16string_view(benchmark::State& s) {
+    run<uint16_t>(s, false, [](const uint16_t* p, size_t n) {
+        return std::u16string_view(reinterpret_cast<const char16_t*>(p), n).find(u'z');
+    });
+}
+void FindC_16u_std_find(benchmark::State& s) {
+    run<uint16_t>(s, false, [](const uint16_t* p, size_t n) { return std::find(p, p + n, uint16_t('z')); });
+}
+void FindRevC_16u_ozm(benchmark::State& s) {
+    run<uint16_t>(s, true, [](const uint16_t* p, size_t n) {
+        int32_t i;
+        ozmsFindRevC_16u(p, int32_t(n), 'z', &i);
+        return i;
+    });
+}
+void FindRevC_16u_u16string_view(benchmark::State& s) {
+    run<uint16_t>(s, true, [](const uint16_t* p, size_t n) {
+        return std::u16string_view(reinterpret_cast<const char16_t*>(p), n).rfind(u'z');
+    });
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+    for (int64_t size : ozmbench::kSizes) b->Arg(size);
+}
+
+}  // namespace
+
+BENCHMARK(FindC_8u_ozm)->Apply(sizes);
+BENCHMARK(FindC_8u_memchr)->Apply(sizes);
+BENCHMARK(FindC_8u_string_view)->Apply(sizes);
+BENCHMARK(FindRevC_8u_ozm)->Apply(sizes);
+BENCHMARK(FindRevC_8u_memrchr)->Apply(sizes);
+BENCHMARK(FindRevC_8u_string_view)->Apply(sizes);
+#if defined(OZM_HAVE_STRINGZILLA)
+BENCHMARK(FindC_8u_sz_westmere)->Apply(sizes);
+BENCHMARK(FindC_8u_sz_haswell)->Apply(sizes);
+BENCHMARK(FindRevC_8u_sz_westmere)->Apply(sizes);
+BENCHMARK(FindRevC_8u_sz_haswell)->Apply(sizes);
+#endif
+BENCHMARK(FindC_16u_ozm)->Apply(sizes);
+BENCHMARK(FindC_16u_u16string_view)->Apply(sizes);
+BENCHMARK(FindC_16u_std_find)->Apply(sizes);
+BENCHMARK(FindRevC_16u_ozm)->Apply(sizes);
+BENCHMARK(FindRevC_16u_u16string_view)->Apply(sizes);

@@ -1,0 +1,21 @@
+// Substring search kernels. Each returns the start of the first (last) occurrence of
+// pNeedle[0 .. needleLen-1] in pSrc[0 .. len-1], or -1; -1 also for an empty needle, an empty text
+// and a needle longer than the text. Lengths are at least 0 and the pointers valid.
+#pragma once
+
+#include <stdint.h>
+
+namespace ozm {
+
+int32_t find_8u_scalar(const uint8_t* pSrc, int32_t len, const uint8_t* pNeedle, int32_t needleLen);
+int32_t findRev_8u_scalar(const uint8_t* pSrc, int32_t len, const uint8_t* pNeedle, int32_t needleLen);
+int32_t find_16u_scalar(const uint16_t* pSrc, int32_t len, const uint16_t* pNeedle, int32_t needleLen);
+int32_t findRev_16u_scalar(const uint16_t* pSrc, int32_t len, const uint16_t* pNeedle, int32_t needleLen);
+
+// The kernels the exports use: the vector ones on x86, the scalar ones in the portable build.
+int32_t find_8u(const uint8_t* pSrc, int32_t len, const uint8_t* pNeedle, int32_t needleLen);
+int32_t findRev_8u(const uint8_t* pSrc, int32_t len, const uint8_t* pNeedle, int32_t needleLen);
+int32_t find_16u(const uint16_t* pSrc, int32_t len, const uint16_t* pNeedle, int32_t needleLen);
+int32_t findRev_16u(const uint16_t* pSrc, int32_t len, const uint16_t* pNeedle, int32_t needleLen);
+
+}  // namespace ozm

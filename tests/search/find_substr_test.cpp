@@ -1,0 +1,223 @@
+// Substring search: checks, rejection rules and results against the scalar reference, on
+// guard-page buffers for both the text and the needle.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <vector>
+
+#include "guarded.h"
+#include "ozmbq.h"
+#include "rng.h"
+#include "search/find_char.h"
+#include "search/find_substr.h"
+
+namespace {
+
+struct Found {
+    int32_t fwd, rev;
+};
+
+Found findBoth(const uint8_t* s, int32_t len, const uint8_t* n, int32_t nlen) {
+    Found f{-2, -2};
+    EXPECT_EQ(ozmsFind_8u(s, len, n, nlen, &f.fwd), ozmOk);
+    EXPECT_EQ(ozmsFindRev_8u(s, len, n, nlen, &f.rev), ozmOk);
+    return f;
+}
+
+Found findBoth(const uint16_t* s, int32_t len, const uint16_t* n, int32_t nlen) {
+    Found f{-2, -2};
+    EXPECT_EQ(ozmsFind_16u(s, len, n, nlen, &f.fwd), ozmOk);
+    EXPECT_EQ(ozmsFindRev_16u(s, len, n, nlen, &f.rev), ozmOk);
+    return f;
+}
+
+template <typename Unit>
+void put(Unit* p, int32_t i, Unit u) {
+    memcpy(p + i, &u, sizeof u);  // p may be odd for 16-bit units
+}
+
+template <typename Unit>
+Unit* at(const ozmtest::GuardedRegion& r, bool flushEnd, int32_t count, int32_t offsetBytes) {
+    return flushEnd ? r.atEnd<Unit>(count) : reinterpret_cast<Unit*>(r.atStart<uint8_t>(offsetBytes));
+}
+
+// A text of 'a' and a needle that starts and ends with 'a' (one 'b' in its middle, so it occurs
+// only where it is placed): both filters pass at every candidate and only verification decides.
+// Every candidate count 1..maxCandidates, the needle placed at a varying position, with the text
+// and the needle at every byte offset after their leading guards, or both flush against their
+// trailing guards.
+template <typename Unit>
+void sweepCommonEnds(int32_t needleLen, int32_t maxCandidates, int32_t offsetStep) {
+    const Unit a = static_cast<Unit>('a'), b = static_cast<Unit>('b');
+    ozmtest::GuardedRegion textRegion((maxCandidates + needleLen + 16) * sizeof(Unit));
+    ozmtest::GuardedRegion needleRegion((needleLen + 16) * sizeof(Unit));
+    const int32_t mid = needleLen / 2;
+    for (int32_t cands = 1; cands <= maxCandidates; ++cands) {
+        const int32_t len = cands + needleLen - 1;
+        for (int32_t placement = 0; placement < 16 * 16 + 1; placement += offsetStep) {
+            const bool flushEnd = placement == 16 * 16;
+            Unit* s = at<Unit>(textRegion, flushEnd, len, placement / 16);
+            Unit* n = at<Unit>(needleRegion, flushEnd, needleLen, placement % 16);
+            for (int32_t k = 0; k < needleLen; ++k) put(n, k, k == mid && needleLen > 2 ? b : a);
+            if (needleLen == 2) put(n, 1, b);  // "ab": the closest a two-unit needle gets
+            for (int32_t i = 0; i < len; ++i) put(s, i, a);
+            Found none = findBoth(s, len, n, needleLen);
+            ASSERT_EQ(none.fwd, -1) << "candidates " << cands << " placement " << placement;
+            ASSERT_EQ(none.rev, -1) << "candidates " << cands << " placement " << placement;
+            const int32_t pos = (cands * 7 + placement) % cands;
+            const int32_t bAt = needleLen > 2 ? mid : 1;
+            put(s, pos + bAt, b);
+            Found one = findBoth(s, len, n, needleLen);
+            ASSERT_EQ(one.fwd, pos) << "candidates " << cands << " placement " << placement;
+            ASSERT_EQ(one.rev, pos) << "candidates " << cands << " placement " << placement;
+        }
+    }
+}
+
+}  // namespace
+
+TEST(Find, ArgumentChecks) {
+    const uint8_t t[] = "abc";
+    const uint16_t w[] = {'a', 'b', 0};
+    int32_t index = 77;
+    struct Case {
+        const uint8_t* s;
+        int32_t len;
+        const uint8_t* n;
+        int32_t nlen;
+        int32_t* out;
+        ozmStatus want;
+    } cases[] = {
+        {nullptr, -1, t, 1, &index, ozmErrNullPtr},  {t, -1, nullptr, -1, &index, ozmErrNullPtr},
+        {t, -1, t, -1, nullptr, ozmErrNullPtr},      {t, -1, t, -1, &index, ozmErrLength},
+        {t, 3, t, -1, &index, ozmErrLength},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ozmsFind_8u(c.s, c.len, c.n, c.nlen, c.out), c.want);
+        EXPECT_EQ(ozmsFindRev_8u(c.s, c.len, c.n, c.nlen, c.out), c.want);
+        const uint16_t* s16 = c.s ? w : nullptr;
+        const uint16_t* n16 = c.n ? w : nullptr;
+        EXPECT_EQ(ozmsFind_16u(s16, c.len, n16, c.nlen, c.out), c.want);
+        EXPECT_EQ(ozmsFindRev_16u(s16, c.len, n16, c.nlen, c.out), c.want);
+    }
+    EXPECT_EQ(ozmsFind_Z_8u(nullptr, t, &index), ozmErrNullPtr);
+    EXPECT_EQ(ozmsFind_Z_8u(t, nullptr, &index), ozmErrNullPtr);
+    EXPECT_EQ(ozmsFind_Z_8u(t, t, nullptr), ozmErrNullPtr);
+    EXPECT_EQ(ozmsFind_Z_16u(nullptr, w, &index), ozmErrNullPtr);
+    EXPECT_EQ(ozmsFind_Z_16u(w, nullptr, &index), ozmErrNullPtr);
+    EXPECT_EQ(ozmsFind_Z_16u(w, w, nullptr), ozmErrNullPtr);
+    EXPECT_EQ(index, 77);  // nothing stored by a failed check
+}
+
+TEST(Find, RejectionsAndOverlaps) {
+    const uint8_t aaaa[] = "aaaa";
+    const uint8_t abcd[] = "abcd";
+    struct Case {
+        const uint8_t* s;
+        int32_t len;
+        const uint8_t* n;
+        int32_t nlen;
+        int32_t fwd, rev;
+    } cases[] = {
+        {aaaa, 4, aaaa, 0, -1, -1},  // an empty needle is never found
+        {aaaa, 0, aaaa, 0, -1, -1},  // not even in an empty text
+        {aaaa, 0, aaaa, 1, -1, -1},  {aaaa, 3, aaaa, 4, -1, -1},  // needle longer than the text
+        {aaaa, 4, aaaa, 4, 0, 0},    {abcd, 4, aaaa, 4, -1, -1},  // needle as long as the text
+        {aaaa, 4, aaaa, 2, 0, 2},    // overlapping occurrences
+        {abcd, 4, abcd + 3, 1, 3, 3}, {abcd, 4, abcd + 1, 2, 1, 1},
+    };
+    for (const Case& c : cases) {
+        Found f = findBoth(c.s, c.len, c.n, c.nlen);
+        EXPECT_EQ(f.fwd, c.fwd);
+        EXPECT_EQ(f.rev, c.rev);
+        std::vector<uint16_t> s16(c.s, c.s + c.len + 1), n16(c.n, c.n + c.nlen + 1);
+        Found w = findBoth(s16.data(), c.len, n16.data(), c.nlen);
+        EXPECT_EQ(w.fwd, c.fwd);
+        EXPECT_EQ(w.rev, c.rev);
+    }
+}
+
+TEST(Find, ZeroTerminatedForms) {
+    const uint8_t text[] = "abcabc";
+    const uint8_t empty[] = "";
+    const uint8_t cab[] = "cab";
+    const uint16_t wtext[] = {'x', 'y', 'x', 'y', 0, 'z', 0};
+    const uint16_t wxy[] = {'x', 'y', 0};
+    const uint16_t wz[] = {'z', 0};
+    int32_t index = 77;
+    EXPECT_EQ(ozmsFind_Z_8u(text, empty, &index), ozmOk);
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(ozmsFind_Z_8u(text, text, &index), ozmOk);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(ozmsFind_Z_8u(text, cab, &index), ozmOk);
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(ozmsFind_Z_8u(empty, empty, &index), ozmOk);
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(ozmsFind_Z_16u(wtext, wxy, &index), ozmOk);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(ozmsFind_Z_16u(wtext, wz, &index), ozmOk);  // beyond the terminator
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(ozmsFind_Z_16u(wtext, wtext, &index), ozmOk);
+    EXPECT_EQ(index, 0);
+}
+
+// Needle lengths 78/79/80 cross the verification's 64-byte loop; candidate counts 15/16, 30/31
+// and 47 the narrow and wide paths, all inside 1..100.
+TEST(Find, BytesCommonEndsEveryCandidateCountAndAlignment) {
+    for (int32_t needleLen : {2, 3, 9, 17, 33})
+        sweepCommonEnds<uint8_t>(needleLen, 100, 1);
+    for (int32_t needleLen : {78, 79, 80, 150})
+        sweepCommonEnds<uint8_t>(needleLen, 100, 3);
+}
+
+TEST(Find, UnitsCommonEndsEveryCandidateCountAndAlignment) {
+    for (int32_t needleLen : {2, 3, 6, 7, 40})
+        sweepCommonEnds<uint16_t>(needleLen, 100, 1);
+}
+
+TEST(Find, OneUnitNeedleIsTheSingleUnitSearch) {
+    ozmtest::Rng rng;
+    std::vector<uint8_t> text = rng.units<uint8_t>(300, 3);
+    std::vector<uint16_t> wide(text.begin(), text.end());
+    for (int32_t len = 0; len <= 300; len += 7) {
+        for (uint8_t ch = 0; ch <= 4; ++ch) {
+            Found f = findBoth(text.data(), len, &ch, 1);
+            EXPECT_EQ(f.fwd, ozm::findC_8u_scalar(text.data(), len, ch));
+            EXPECT_EQ(f.rev, ozm::findRevC_8u_scalar(text.data(), len, ch));
+            const uint16_t wch = ch;
+            Found w = findBoth(wide.data(), len, &wch, 1);
+            EXPECT_EQ(w.fwd, f.fwd);
+            EXPECT_EQ(w.rev, f.rev);
+        }
+    }
+}
+
+// Small alphabets (zero bytes included) make near-misses at every verification step.
+TEST(Find, RandomAgainstScalar) {
+    ozmtest::GuardedRegion textRegion(4096), needleRegion(4096);
+    ozmtest::Rng rng;
+    for (int round = 0; round < 4000; ++round) {
+        const int32_t len = static_cast<int32_t>(rng.range(0, 1500));
+        const uint32_t alphabet = static_cast<uint32_t>(rng.range(1, 3));
+        uint8_t* s = textRegion.atStart<uint8_t>(rng.range(0, 15));
+        for (int32_t i = 0; i < len; ++i) s[i] = static_cast<uint8_t>(rng.range(0, alphabet));
+        int32_t nlen = static_cast<int32_t>(rng.range(0, 140));
+        uint8_t* n = needleRegion.atEnd<uint8_t>(nlen);
+        if (len >= nlen && rng.range(0, 1) == 0) {
+            memcpy(n, s + rng.range(0, len - nlen), nlen);  // an occurrence exists
+            if (nlen > 0 && rng.range(0, 2) == 0) n[rng.range(0, nlen - 1)] ^= 1;  // or nearly
+        } else {
+            for (int32_t k = 0; k < nlen; ++k) n[k] = static_cast<uint8_t>(rng.range(0, alphabet));
+        }
+        Found f = findBoth(s, len, n, nlen);
+        ASSERT_EQ(f.fwd, ozm::find_8u_scalar(s, len, n, nlen)) << "round " << round;
+        ASSERT_EQ(f.rev, ozm::findRev_8u_scalar(s, len, n, nlen)) << "round " << round;
+        // The same bytes as 16-bit units, at any byte offset.
+        const uint16_t* ws = reinterpret_cast<const uint16_t*>(s);
+        const uint16_t* wn = reinterpret_cast<const uint16_t*>(n + (nlen & 1));
+        Found w = findBoth(ws, len / 2, wn, nlen / 2);
+        ASSERT_EQ(w.fwd, ozm::find_16u_scalar(ws, len / 2, wn, nlen / 2)) << "round " << round;
+        ASSERT_EQ(w.rev, ozm::findRev_16u_scalar(ws, len / 2, wn, nlen / 2)) << "round " << round;
+    }
+}
