@@ -3,24 +3,15 @@
 #pragma once
 
 #include <stdint.h>
-#include <string.h>
+#include "frame/units.h"
 
 namespace ozm {
-
-// Unit i of p. 16-bit strings may start at odd addresses, so units are read through memcpy
-// (one plain load on x86) rather than through a possibly misaligned pointer.
-template <typename Unit>
-inline Unit unitAt(const Unit* p, int32_t i) {
-    Unit u;
-    memcpy(&u, p + i, sizeof u);
-    return u;
-}
 
 // Units before the first zero unit: the length of a zero-terminated string.
 template <typename Unit>
 int32_t zeroTerminatedLength(const Unit* p) {
     int32_t len = 0;
-    while (unitAt(p, len) != 0) ++len;
+    while (loadUnit(p + len) != 0) ++len;
     return len;
 }
 

@@ -8,14 +8,14 @@ namespace {
 template <typename Unit>
 int32_t findForward(const Unit* pSrc, int32_t len, Unit ch) {
     for (int32_t i = 0; i < len; ++i)
-        if (unitAt(pSrc, i) == ch) return i;
+        if (loadUnit(pSrc + i) == ch) return i;
     return -1;
 }
 
 template <typename Unit>
 int32_t findBackward(const Unit* pSrc, int32_t len, Unit ch) {
     for (int32_t i = len - 1; i >= 0; --i)
-        if (unitAt(pSrc, i) == ch) return i;
+        if (loadUnit(pSrc + i) == ch) return i;
     return -1;
 }
 

@@ -96,7 +96,7 @@ int32_t findC_8u(const uint8_t* pSrc, int32_t len, uint8_t ch) {
         i += 4;
     }
     for (; i < len; ++i)
-        if (unitAt(pSrc, i) == ch) return i;
+        if (loadUnit(pSrc + i) == ch) return i;
     return -1;
 }
 
@@ -141,7 +141,7 @@ int32_t findRevC_8u(const uint8_t* pSrc, int32_t len, uint8_t ch) {
         if ((m = eq4(pSrc + e, v)) != 0) return e + sse2::highBit(m);
     }
     while (e > 0)
-        if (unitAt(pSrc, --e) == ch) return e;
+        if (loadUnit(pSrc + (--e)) == ch) return e;
     return -1;
 }
 
@@ -152,26 +152,26 @@ namespace {
 int32_t scanForward16(const uint16_t* pSrc, int32_t from, int32_t to, uint16_t ch) {
     int32_t i = from;
     for (; to - i >= 4; i += 4) {
-        if (unitAt(pSrc, i) == ch) return i;
-        if (unitAt(pSrc, i + 1) == ch) return i + 1;
-        if (unitAt(pSrc, i + 2) == ch) return i + 2;
-        if (unitAt(pSrc, i + 3) == ch) return i + 3;
+        if (loadUnit(pSrc + i) == ch) return i;
+        if (loadUnit(pSrc + i + 1) == ch) return i + 1;
+        if (loadUnit(pSrc + i + 2) == ch) return i + 2;
+        if (loadUnit(pSrc + i + 3) == ch) return i + 3;
     }
     for (; i < to; ++i)
-        if (unitAt(pSrc, i) == ch) return i;
+        if (loadUnit(pSrc + i) == ch) return i;
     return -1;
 }
 
 int32_t scanBackward16(const uint16_t* pSrc, int32_t to, uint16_t ch) {
     int32_t e = to;
     for (; e >= 4; e -= 4) {
-        if (unitAt(pSrc, e - 1) == ch) return e - 1;
-        if (unitAt(pSrc, e - 2) == ch) return e - 2;
-        if (unitAt(pSrc, e - 3) == ch) return e - 3;
-        if (unitAt(pSrc, e - 4) == ch) return e - 4;
+        if (loadUnit(pSrc + e - 1) == ch) return e - 1;
+        if (loadUnit(pSrc + e - 2) == ch) return e - 2;
+        if (loadUnit(pSrc + e - 3) == ch) return e - 3;
+        if (loadUnit(pSrc + e - 4) == ch) return e - 4;
     }
     while (e > 0)
-        if (unitAt(pSrc, --e) == ch) return e;
+        if (loadUnit(pSrc + (--e)) == ch) return e;
     return -1;
 }
 

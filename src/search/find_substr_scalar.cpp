@@ -10,7 +10,7 @@ namespace {
 template <typename Unit>
 bool occursAt(const Unit* pText, const Unit* pNeedle, int32_t needleLen) {
     for (int32_t k = 0; k < needleLen; ++k)
-        if (unitAt(pText, k) != unitAt(pNeedle, k)) return false;
+        if (loadUnit(pText + k) != loadUnit(pNeedle + k)) return false;
     return true;
 }
 
@@ -19,7 +19,7 @@ int32_t findForward(const Unit* pSrc, int32_t len, const Unit* pNeedle, int32_t 
     if (needleLen == 0 || needleLen > len) return -1;
     const int32_t candidates = len - needleLen + 1;
     for (int32_t i = 0; i < candidates; ++i)
-        if (unitAt(pSrc, i) == unitAt(pNeedle, 0) && occursAt(pSrc + i, pNeedle, needleLen)) return i;
+        if (loadUnit(pSrc + i) == loadUnit(pNeedle + 0) && occursAt(pSrc + i, pNeedle, needleLen)) return i;
     return -1;
 }
 
@@ -27,7 +27,7 @@ template <typename Unit>
 int32_t findBackward(const Unit* pSrc, int32_t len, const Unit* pNeedle, int32_t needleLen) {
     if (needleLen == 0 || needleLen > len) return -1;
     for (int32_t i = len - needleLen; i >= 0; --i)
-        if (unitAt(pSrc, i) == unitAt(pNeedle, 0) && occursAt(pSrc + i, pNeedle, needleLen)) return i;
+        if (loadUnit(pSrc + i) == loadUnit(pNeedle + 0) && occursAt(pSrc + i, pNeedle, needleLen)) return i;
     return -1;
 }
 

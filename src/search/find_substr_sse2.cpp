@@ -221,7 +221,7 @@ bool sameUnits(const uint16_t* pText, const uint16_t* pNeedle, int32_t count) {
         if (load32(pText + k) != load32(pNeedle + k) || load32(pText + k + 2) != load32(pNeedle + k + 2))
             return false;
     for (; k < count; ++k)
-        if (unitAt(pText, k) != unitAt(pNeedle, k)) return false;
+        if (loadUnit(pText + k) != loadUnit(pNeedle + k)) return false;
     return true;
 }
 
@@ -268,10 +268,10 @@ int32_t lastVerified(const uint16_t* pSrc, int32_t c, unsigned m, const uint16_t
 
 int32_t find_16u(const uint16_t* pSrc, int32_t len, const uint16_t* pNeedle, int32_t needleLen) {
     if (needleLen == 0 || needleLen > len) return -1;
-    if (needleLen == 1) return findC_16u(pSrc, len, unitAt(pNeedle, 0));
+    if (needleLen == 1) return findC_16u(pSrc, len, loadUnit(pNeedle + 0));
     const int32_t n = len - needleLen + 1;
-    const __m128i u0 = _mm_set1_epi16(static_cast<short>(unitAt(pNeedle, 0)));
-    const __m128i u1 = _mm_set1_epi16(static_cast<short>(unitAt(pNeedle, 1)));
+    const __m128i u0 = _mm_set1_epi16(static_cast<short>(loadUnit(pNeedle + 0)));
+    const __m128i u1 = _mm_set1_epi16(static_cast<short>(loadUnit(pNeedle + 1)));
     int32_t c = 0;
     for (; n - c >= 32; c += 32) {
         const UnitCandidates step(pSrc + c, u0, u1);
@@ -290,10 +290,10 @@ int32_t find_16u(const uint16_t* pSrc, int32_t len, const uint16_t* pNeedle, int
 
 int32_t findRev_16u(const uint16_t* pSrc, int32_t len, const uint16_t* pNeedle, int32_t needleLen) {
     if (needleLen == 0 || needleLen > len) return -1;
-    if (needleLen == 1) return findRevC_16u(pSrc, len, unitAt(pNeedle, 0));
+    if (needleLen == 1) return findRevC_16u(pSrc, len, loadUnit(pNeedle + 0));
     const int32_t n = len - needleLen + 1;
-    const __m128i u0 = _mm_set1_epi16(static_cast<short>(unitAt(pNeedle, 0)));
-    const __m128i u1 = _mm_set1_epi16(static_cast<short>(unitAt(pNeedle, 1)));
+    const __m128i u0 = _mm_set1_epi16(static_cast<short>(loadUnit(pNeedle + 0)));
+    const __m128i u1 = _mm_set1_epi16(static_cast<short>(loadUnit(pNeedle + 1)));
     int32_t e = n;  // candidates 0 .. e-1 are still to be tested
     for (; e >= 32; e -= 32) {
         const UnitCandidates step(pSrc + e - 32, u0, u1);
