@@ -42,20 +42,25 @@ inline void widenAscii(uint16_t* pDst, __m128i bytes, bool bigEndian) {
     }
 }
 
-// Copies n bytes (1 to 32) from a 32-byte scratch block with exact stores.
-inline void copyExact(uint8_t* pDst, const uint8_t* scratch, uint32_t n) {
-    if (n >= 16) {
-        storeBlock(pDst, loadBlock(scratch));
-        storeBlock(pDst + n - 16, loadBlock(scratch + n - 16));
-    } else if (n >= 8) {
+// An exact copy of n bytes (1 to 24) from a scratch block: a few overlapping stores, so that
+// nothing past n is written.
+inline void copyBytesExact(uint8_t* pDst, const uint8_t* scratch, uint32_t n) {
+    if (n >= 8) {
+        // [0, 8), [middle, middle + 8) and [n - 8, n) cover [0, n) for n up to 24 without a branch.
+        const uint32_t middle = n >= 16 ? 8 : n - 8;
         memcpy(pDst, scratch, 8);
+        memcpy(pDst + middle, scratch + middle, 8);
         memcpy(pDst + n - 8, scratch + n - 8, 8);
-    } else if (n >= 4) {
-        memcpy(pDst, scratch, 4);
-        memcpy(pDst + n - 4, scratch + n - 4, 4);
     } else {
         for (uint32_t i = 0; i < n; ++i) pDst[i] = scratch[i];
     }
+}
+
+// No 0xE0 lead among bytes 0, 3, 6 and 9 is followed by 0x80-0x9F (an overlong form).
+inline bool threeByteQuadIsShortest(__m128i v) {
+    const unsigned e0M = byteMask(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xE0))));
+    const unsigned lowContM = byteMask(_mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xA0))));
+    return ((e0M << 1) & lowContM & 0xFFF) == 0;
 }
 
 // The regular prefix of a 16-byte UTF-8 block that starts at a character boundary: its length in
@@ -94,10 +99,8 @@ inline Utf8Prefix regularUtf8Prefix(__m128i v, unsigned asciiM, unsigned contM, 
     return Utf8Prefix{bytes, ends, irregular};
 }
 
-}  // namespace
-
-UtfCursor utf8To16(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uint32_t dstLen,
-                   bool bigEndian) {
+template <bool bigEndian>
+UtfCursor utf8To16Blocks(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uint32_t dstLen) {
     uint32_t s = 0, d = 0;
     while (srcLen - s >= 16 && dstLen - d >= 16) {
         if (srcLen - s >= 32 && dstLen - d >= 32) {
@@ -138,6 +141,26 @@ UtfCursor utf8To16(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uint32_
             continue;
         }
 
+        if ((lead3M & 0xFFF) == 0x249 && (contM & 0xFFF) == 0xDB6 && threeByteQuadIsShortest(v)) {
+            // Four three-byte characters in bytes 0-11: move character j to 32-bit lane j
+            // (shifting the block left by j bytes puts byte 3j at 4j) and decode all four.
+            const __m128i lane0 = _mm_setr_epi32(-1, 0, 0, 0), lane1 = _mm_setr_epi32(0, -1, 0, 0);
+            const __m128i lane2 = _mm_setr_epi32(0, 0, -1, 0), lane3 = _mm_setr_epi32(0, 0, 0, -1);
+            const __m128i w = _mm_or_si128(_mm_or_si128(_mm_and_si128(v, lane0), _mm_and_si128(_mm_slli_si128(v, 1), lane1)),
+                                           _mm_or_si128(_mm_and_si128(_mm_slli_si128(v, 2), lane2), _mm_and_si128(_mm_slli_si128(v, 3), lane3)));
+            __m128i value = _mm_or_si128(_mm_slli_epi32(_mm_and_si128(w, _mm_set1_epi32(0x0F)), 12),
+                                         _mm_srli_epi32(_mm_and_si128(w, _mm_set1_epi32(0x3F00)), 2));
+            value = _mm_or_si128(value, _mm_and_si128(_mm_srli_epi32(w, 16), _mm_set1_epi32(0x3F)));
+            // packs saturates signed values: sign-extend the low 16 bits first.
+            value = _mm_srai_epi32(_mm_slli_epi32(value, 16), 16);
+            __m128i units = _mm_packs_epi32(value, value);
+            if (bigEndian) units = swapUnits(units);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(pDst + d), units);
+            s += 12;
+            d += 4;
+            continue;
+        }
+
         const Utf8Prefix prefix = regularUtf8Prefix(v, asciiM, contM, lead2M, lead3M);
         if (prefix.bytes != 0) {
             // The value of the character that ends at each byte, from that byte and the one or two
@@ -152,18 +175,28 @@ UtfCursor utf8To16(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uint32_
                                         _mm_and_si128(p1Cont, _mm_slli_epi16(_mm_and_si128(p2, _mm_set1_epi8(0x0F)), 4)));
             low = select(asciiV, v, low);
             high = _mm_andnot_si128(asciiV, high);
-            alignas(16) uint16_t values[16];
-            if (bigEndian) {
-                storeBlock(values, _mm_unpacklo_epi8(high, low));
-                storeBlock(values + 8, _mm_unpackhi_epi8(high, low));
-            } else {
-                storeBlock(values, _mm_unpacklo_epi8(low, high));
-                storeBlock(values + 8, _mm_unpackhi_epi8(low, high));
-            }
+            const __m128i first8 = bigEndian ? _mm_unpacklo_epi8(high, low) : _mm_unpacklo_epi8(low, high);
+            const __m128i last8 = bigEndian ? _mm_unpackhi_epi8(high, low) : _mm_unpackhi_epi8(low, high);
+            // Keep the values at character ends, straight into the destination: every lane is
+            // written at the next free slot and only an end moves the slot on, so no branch
+            // depends on the text. The lanes past the prefix land on the unit just after it
+            // (count < 16, inside the capacity), which is put back as it was.
             uint16_t* out = pDst + d;
-            for (unsigned ends = prefix.ends; ends != 0; ends &= ends - 1) *out++ = values[__builtin_ctz(ends)];
+            const unsigned ends = prefix.ends;
+            const uint32_t count = static_cast<uint32_t>(__builtin_popcount(ends));
+            const uint16_t after = out[count];
+            uint32_t slot = 0;
+#define OZM_KEEP_LANE(v, lane, bit)                                    \
+    out[slot] = static_cast<uint16_t>(_mm_extract_epi16(v, lane)); \
+    slot += (ends >> (bit)) & 1;
+            OZM_KEEP_LANE(first8, 0, 0) OZM_KEEP_LANE(first8, 1, 1) OZM_KEEP_LANE(first8, 2, 2) OZM_KEEP_LANE(first8, 3, 3)
+            OZM_KEEP_LANE(first8, 4, 4) OZM_KEEP_LANE(first8, 5, 5) OZM_KEEP_LANE(first8, 6, 6) OZM_KEEP_LANE(first8, 7, 7)
+            OZM_KEEP_LANE(last8, 0, 8) OZM_KEEP_LANE(last8, 1, 9) OZM_KEEP_LANE(last8, 2, 10) OZM_KEEP_LANE(last8, 3, 11)
+            OZM_KEEP_LANE(last8, 4, 12) OZM_KEEP_LANE(last8, 5, 13) OZM_KEEP_LANE(last8, 6, 14) OZM_KEEP_LANE(last8, 7, 15)
+#undef OZM_KEEP_LANE
+            out[count] = after;
             s += prefix.bytes;
-            d = static_cast<uint32_t>(out - pDst);
+            d += count;
         }
         if (prefix.irregular) {
             const UtfCursor next = utf8To16Steps(pSrc, srcLen, pDst, dstLen, bigEndian, UtfCursor{s, d}, s + 1);
@@ -175,8 +208,8 @@ UtfCursor utf8To16(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uint32_
     return utf8To16Steps(pSrc, srcLen, pDst, dstLen, bigEndian, UtfCursor{s, d}, srcLen);
 }
 
-UtfCursor utf16To8(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_t dstLen,
-                   bool bigEndian) {
+template <bool bigEndian>
+UtfCursor utf16To8Blocks(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_t dstLen) {
     const __m128i zero = _mm_setzero_si128();
     uint32_t s = 0, d = 0;
     while (srcLen - s >= 8) {
@@ -223,13 +256,29 @@ UtfCursor utf16To8(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_
             alignas(16) uint32_t words[8];
             storeBlock(words, _mm_unpacklo_epi16(lowHalf, highHalf));
             storeBlock(words + 4, _mm_unpackhi_epi16(lowHalf, highHalf));
-            alignas(16) uint8_t scratch[32 + 4];
-            uint32_t n = 0;
-            for (uint32_t i = 0; i < regular; ++i) {
-                memcpy(scratch + n, &words[i], 4);
-                n += 3 - ((oneM >> i) & 1) - ((upToTwoM >> i) & 1);
+            // Each unit's word goes to the sum of the lengths before it; a shorter word's spare
+            // bytes are overwritten by the next one.
+            const __m128i length = _mm_add_epi16(_mm_set1_epi16(3), _mm_add_epi16(oneV, upToTwoV));
+            __m128i ends = _mm_add_epi16(length, _mm_slli_si128(length, 2));
+            ends = _mm_add_epi16(ends, _mm_slli_si128(ends, 4));
+            ends = _mm_add_epi16(ends, _mm_slli_si128(ends, 8));
+            alignas(16) uint16_t end[8], start[8];
+            storeBlock(end, ends);
+            storeBlock(start, _mm_sub_epi16(ends, length));
+            const uint32_t n = end[regular - 1];
+            if (regular == 8 && dstLen - d >= 28) {
+                // Straight into the destination; the last word's spare bytes (up to 3 past n,
+                // inside the capacity) are put back as they were.
+                uint8_t* out = pDst + d;
+                uint8_t after[4];
+                memcpy(after, out + n, 4);
+                for (uint32_t i = 0; i < 8; ++i) memcpy(out + start[i], &words[i], 4);
+                memcpy(out + n, after, 4);
+            } else {
+                alignas(16) uint8_t scratch[32];
+                for (uint32_t i = 0; i < 8; ++i) memcpy(scratch + start[i], &words[i], 4);
+                copyBytesExact(pDst + d, scratch, n);
             }
-            copyExact(pDst + d, scratch, n);
             s += regular;
             d += n;
         }
@@ -241,6 +290,18 @@ UtfCursor utf16To8(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_
         }
     }
     return utf16To8Steps(pSrc, srcLen, pDst, dstLen, bigEndian, UtfCursor{s, d}, srcLen);
+}
+
+}  // namespace
+
+UtfCursor utf8To16(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uint32_t dstLen,
+                   bool bigEndian) {
+    return bigEndian ? utf8To16Blocks<true>(pSrc, srcLen, pDst, dstLen) : utf8To16Blocks<false>(pSrc, srcLen, pDst, dstLen);
+}
+
+UtfCursor utf16To8(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_t dstLen,
+                   bool bigEndian) {
+    return bigEndian ? utf16To8Blocks<true>(pSrc, srcLen, pDst, dstLen) : utf16To8Blocks<false>(pSrc, srcLen, pDst, dstLen);
 }
 
 
