@@ -159,12 +159,12 @@ int convertAll(const ConvertOptions& o) {
 
 void addConvert(CLI::App& app, Run& run) {
     auto options = std::make_shared<ConvertOptions>();
-    CLI::App* sub = app.add_subcommand(
-        "convert",
-        "Convert text between UTF-8, UTF-16LE and UTF-16BE (ozmsConvertUTF_8u16u, ozmsConvertUTF_16u8u).\n"
-        "Malformed input is converted by the library's substitution rules, never rejected: a bad\n"
-        "UTF-8 byte becomes U+0080-U+00FF, an unpaired surrogate its own 3-byte form. Converting\n"
-        "to the same encoding decodes and encodes again by those rules.");
+    CLI::App* sub = app.add_subcommand("convert", "Convert text between UTF-8, UTF-16LE and UTF-16BE");
+    sub->footer(
+        "Uses ozmsConvertUTF_8u16u and ozmsConvertUTF_16u8u. Malformed input is converted by the\n"
+        "library's substitution rules, never rejected: a bad UTF-8 byte becomes U+0080-U+00FF, an\n"
+        "unpaired surrogate its own 3-byte form. Converting to the same encoding decodes and\n"
+        "encodes again by those rules.");
     const std::vector<std::string> encodings = {"utf8", "utf16le", "utf16be"};
     sub->add_option("--from", options->from, "Encoding of the input")->required()->check(CLI::IsMember(encodings));
     sub->add_option("--to", options->to, "Encoding of the output")->required()->check(CLI::IsMember(encodings));
