@@ -42,6 +42,18 @@ inline void widenAscii(uint16_t* pDst, __m128i bytes, bool bigEndian) {
     }
 }
 
+// The x86-64 baseline has no popcnt instruction; the compiler's fallback is a library call.
+struct BitCounts {
+    uint8_t of[256];
+    constexpr BitCounts() : of() {
+        for (int i = 0; i < 256; ++i) of[i] = static_cast<uint8_t>((i & 1) + ((i >> 1) & 1) + ((i >> 2) & 1) + ((i >> 3) & 1) +
+                                                                   ((i >> 4) & 1) + ((i >> 5) & 1) + ((i >> 6) & 1) + ((i >> 7) & 1));
+    }
+};
+constexpr BitCounts kBitCounts;
+inline uint32_t bitCount16(unsigned m) { return kBitCounts.of[m & 0xFF] + kBitCounts.of[(m >> 8) & 0xFF]; }
+inline bool isOneBit(unsigned m) { return m != 0 && (m & (m - 1)) == 0; }
+
 // An exact copy of n bytes (1 to 24) from a scratch block: a few overlapping stores, so that
 // nothing past n is written.
 inline void copyBytesExact(uint8_t* pDst, const uint8_t* scratch, uint32_t n) {
@@ -141,6 +153,34 @@ UtfCursor utf8To16Blocks(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, u
             continue;
         }
 
+        if (lead3M == 0 && (lead2M & (lead2M - 1)) == 0 && contM == (lead2M << 1) && (asciiM | lead2M | contM) == 0xFFFF) {
+            // Fourteen ASCII bytes and one two-byte character at `at` (at most 14): widen, close
+            // the gap after `at`, and put the character's value there; 15 units.
+            const uint32_t at = static_cast<uint32_t>(__builtin_ctz(lead2M));
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
+            const __m128i loIndex = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), hiIndex = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
+            const __m128i atV = _mm_set1_epi16(static_cast<short>(at));
+            uint16_t value = static_cast<uint16_t>(((pSrc[s + at] & 0x1F) << 6) | (pSrc[s + at + 1] & 0x3F));
+            const __m128i valueV = _mm_set1_epi16(static_cast<short>(value));
+            __m128i first8 = select(_mm_cmpgt_epi16(loIndex, atV), _mm_or_si128(_mm_srli_si128(lo, 2), _mm_slli_si128(hi, 14)), lo);
+            __m128i last8 = select(_mm_cmpgt_epi16(hiIndex, atV), _mm_srli_si128(hi, 2), hi);
+            first8 = select(_mm_cmpeq_epi16(loIndex, atV), valueV, first8);
+            last8 = select(_mm_cmpeq_epi16(hiIndex, atV), valueV, last8);
+            if (bigEndian) {
+                first8 = swapUnits(first8);
+                last8 = swapUnits(last8);
+            }
+            // 15 units: the 16th stored is the caller's, put back as it was.
+            uint16_t* out = pDst + d;
+            const uint16_t after = out[15];
+            storeBlock(out, first8);
+            storeBlock(out + 8, last8);
+            out[15] = after;
+            s += 16;
+            d += 15;
+            continue;
+        }
         if ((lead3M & 0xFFF) == 0x249 && (contM & 0xFFF) == 0xDB6 && threeByteQuadIsShortest(v)) {
             // Four three-byte characters in bytes 0-11: move character j to 32-bit lane j
             // (shifting the block left by j bytes puts byte 3j at 4j) and decode all four.
@@ -183,7 +223,7 @@ UtfCursor utf8To16Blocks(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, u
             // (count < 16, inside the capacity), which is put back as it was.
             uint16_t* out = pDst + d;
             const unsigned ends = prefix.ends;
-            const uint32_t count = static_cast<uint32_t>(__builtin_popcount(ends));
+            const uint32_t count = bitCount16(ends);
             const uint16_t after = out[count];
             uint32_t slot = 0;
 #define OZM_KEEP_LANE(v, lane, bit)                                    \
@@ -241,10 +281,34 @@ UtfCursor utf16To8Blocks(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, u
         // Two-byte form: lead (0xC0 | u >> 6) in the low byte, continuation in the high byte.
         const __m128i last6 = _mm_or_si128(_mm_and_si128(u, _mm_set1_epi16(0x3F)), _mm_set1_epi16(0x80));
         const __m128i two = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(u, 6), _mm_set1_epi16(0xC0)), _mm_slli_epi16(last6, 8));
+        if (oneM == 0xFF) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(pDst + d), _mm_packus_epi16(u, u));
+            s += 8;
+            d += 8;
+            continue;
+        }
         if (regular == 8 && oneM == 0 && upToTwoM == 0xFF) {
             storeBlock(pDst + d, two);
             s += 8;
             d += 16;
+            continue;
+        }
+        if (upToTwoM == 0xFF && isOneBit(~oneM & 0xFF)) {
+            // Seven ASCII units and one two-byte unit at lane `at` (the common case of Latin
+            // text): narrow, open a gap of one byte after `at`, and put the two bytes there.
+            const uint32_t at = static_cast<uint32_t>(__builtin_ctz(~oneM));
+            const __m128i narrow = _mm_packus_epi16(u, u);
+            const __m128i byteIndex = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+            const __m128i atV = _mm_set1_epi8(static_cast<char>(at));
+            const uint16_t unit = static_cast<uint16_t>(bigEndian ? (pSrc[s + at] << 8) | (pSrc[s + at] >> 8) : pSrc[s + at]);
+            __m128i out = select(_mm_cmpgt_epi8(byteIndex, atV), _mm_slli_si128(narrow, 1), narrow);
+            out = select(_mm_cmpeq_epi8(byteIndex, atV), _mm_set1_epi8(static_cast<char>(0xC0 | (unit >> 6))), out);
+            out = select(_mm_cmpeq_epi8(byteIndex, _mm_add_epi8(atV, _mm_set1_epi8(1))),
+                         _mm_set1_epi8(static_cast<char>(0x80 | (unit & 0x3F))), out);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(pDst + d), out);
+            pDst[d + 8] = static_cast<uint8_t>(_mm_cvtsi128_si32(_mm_srli_si128(out, 8)));
+            s += 8;
+            d += 9;
             continue;
         }
         if (regular != 0) {
