@@ -1,14 +1,19 @@
-// SSE2 conversion kernels. Each takes 16 source bytes (8 or 16 units) at a time and proves what it
-// can: pure ASCII is widened or narrowed as a whole; a block of whole 1-, 2- and 3-byte UTF-8
-// characters (no overlong 3-byte forms), or of UTF-16 units outside the surrogate range, is
-// converted lane by lane; whatever comes first that the block cannot prove regular (a 4- to
-// 6-byte form, a bad or overlong sequence, a surrogate) is converted by one rule step
-// (utf_scalar.cpp), and the block restarts after it. So the results are the rule path's results.
+// SSE2 conversion kernels. Each looks at 16 source bytes (8 or 16 units) at a time and converts
+// what it can prove regular without the rule path:
+// - UTF-8 to UTF-16: a block of ASCII (16 or 32 bytes) is widened whole; a block of ASCII with
+//   one two-byte character (Latin text) in one step; otherwise the run of one kind that the block
+//   starts with (ASCII, two-byte, or non-overlong three-byte characters) up to its end.
+// - UTF-16 to UTF-8: 16 ASCII units are narrowed whole; 8 units of ASCII, of two-byte values, or
+//   of ASCII with one two-byte value in one step; otherwise each unit up to the first surrogate
+//   is encoded in its lane and the lanes are packed by offsets from a prefix sum of lengths.
+// Whatever the block cannot prove (a 4- to 6-byte form, a bad or overlong sequence, a surrogate)
+// takes one rule step (utf_scalar.cpp), and the next block starts after it; so the results are
+// the rule path's results.
 //
-// A block only starts when the destination has room for all that it can produce, so the kernels
-// never need to stop inside a block; the last few characters before the destination fills, and
-// the source's last few units, go through the rule path, which decides where to stop. Nothing is
-// written past the units reported written.
+// A block only starts when the destination has room for all it can produce, so the kernels never
+// stop inside a block; the last characters before the destination fills, and the source's last
+// few units, go through the rule path, which decides where to stop. Nothing past the units
+// reported written changes: partial stores put back what they cover beyond their count.
 #include <emmintrin.h>
 
 #include <string.h>
@@ -28,7 +33,6 @@ inline __m128i select(__m128i mask, __m128i ifSet, __m128i ifClear) {
 inline unsigned byteMask(__m128i v) { return static_cast<unsigned>(_mm_movemask_epi8(v)); }
 // One bit per 16-bit lane of a compare result.
 inline unsigned unitMask(__m128i v) { return byteMask(_mm_packs_epi16(v, _mm_setzero_si128())); }
-inline unsigned lowBits(unsigned n) { return n >= 32 ? ~0u : (1u << n) - 1; }
 
 // Stores 16 ASCII bytes as 16 units.
 inline void widenAscii(uint16_t* pDst, __m128i bytes, bool bigEndian) {
@@ -42,16 +46,6 @@ inline void widenAscii(uint16_t* pDst, __m128i bytes, bool bigEndian) {
     }
 }
 
-// The x86-64 baseline has no popcnt instruction; the compiler's fallback is a library call.
-struct BitCounts {
-    uint8_t of[256];
-    constexpr BitCounts() : of() {
-        for (int i = 0; i < 256; ++i) of[i] = static_cast<uint8_t>((i & 1) + ((i >> 1) & 1) + ((i >> 2) & 1) + ((i >> 3) & 1) +
-                                                                   ((i >> 4) & 1) + ((i >> 5) & 1) + ((i >> 6) & 1) + ((i >> 7) & 1));
-    }
-};
-constexpr BitCounts kBitCounts;
-inline uint32_t bitCount16(unsigned m) { return kBitCounts.of[m & 0xFF] + kBitCounts.of[(m >> 8) & 0xFF]; }
 inline bool isOneBit(unsigned m) { return m != 0 && (m & (m - 1)) == 0; }
 
 // An exact copy of n bytes (1 to 24) from a scratch block: a few overlapping stores, so that
@@ -68,51 +62,23 @@ inline void copyBytesExact(uint8_t* pDst, const uint8_t* scratch, uint32_t n) {
     }
 }
 
-// No 0xE0 lead among bytes 0, 3, 6 and 9 is followed by 0x80-0x9F (an overlong form).
-inline bool threeByteQuadIsShortest(__m128i v) {
-    const unsigned e0M = byteMask(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xE0))));
-    const unsigned lowContM = byteMask(_mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xA0))));
-    return ((e0M << 1) & lowContM & 0xFFF) == 0;
-}
-
-// The regular prefix of a 16-byte UTF-8 block that starts at a character boundary: its length in
-// bytes (0 to 16; only whole characters), the bit mask of the last byte of each of its
-// characters, and whether the block stopped at a character it cannot prove regular (rather than
-// at a character cut by the block's end).
-struct Utf8Prefix {
-    uint32_t bytes;
-    unsigned ends;
-    bool irregular;
-};
-
-inline Utf8Prefix regularUtf8Prefix(__m128i v, unsigned asciiM, unsigned contM, unsigned lead2M, unsigned lead3M) {
-    // A byte of an unknown kind: 0xC0, 0xC1 (always overlong) or 0xF0-0xFF (4 bytes and more).
-    const unsigned otherM = 0xFFFF & ~(asciiM | contM | lead2M | lead3M);
-    // The continuation bytes the leads announce; bits 16 and 17 are bytes beyond the block.
-    const unsigned announced = (lead2M << 1) | (lead3M << 1) | (lead3M << 2);
-    // 0xE0 must be followed by 0xA0-0xBF, else the value fits in two bytes.
-    const unsigned e0M = byteMask(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xE0))));
-    const unsigned lowContM = byteMask(_mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xA0))));
-    const unsigned bad = (contM ^ announced) | otherM | ((e0M << 1) & lowContM);
-    uint32_t first = bad == 0 ? 16 : static_cast<uint32_t>(__builtin_ctz(bad));
-    const bool irregular = first < 16;
-    if (first > 16) first = 16;
-    // Every byte before `first` is consistent; drop the last character if it reaches `first`.
-    const unsigned startM = asciiM | lead2M | lead3M;
-    uint32_t bytes = first;
-    const unsigned startsBefore = startM & lowBits(first);
-    if (startsBefore != 0) {
-        const uint32_t last = 31 - static_cast<uint32_t>(__builtin_clz(startsBefore));
-        const uint32_t length = ((lead3M >> last) & 1) ? 3 : ((lead2M >> last) & 1) ? 2 : 1;
-        if (last + length > first) bytes = last;
+// Stores the first n units of (first8, last8) at pDst, where `span` units (8 or 16, inside the
+// capacity) may be touched: the units from n on are loaded and stored back unchanged, so no
+// branch depends on n and nothing past n changes.
+inline void storeUnitsBelow(uint16_t* pDst, uint32_t span, __m128i first8, __m128i last8, uint32_t n) {
+    const __m128i nV = _mm_set1_epi16(static_cast<short>(n));
+    const __m128i loIndex = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+    storeBlock(pDst, select(_mm_cmpgt_epi16(nV, loIndex), first8, loadBlock(pDst)));
+    if (span == 16) {
+        const __m128i hiIndex = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
+        storeBlock(pDst + 8, select(_mm_cmpgt_epi16(nV, hiIndex), last8, loadBlock(pDst + 8)));
     }
-    unsigned ends = 0;
-    if (bytes != 0) ends = ((startM >> 1) | (1u << (bytes - 1))) & lowBits(bytes);
-    return Utf8Prefix{bytes, ends, irregular};
 }
 
 template <bool bigEndian>
 UtfCursor utf8To16Blocks(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uint32_t dstLen) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i loIndex = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), hiIndex = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
     uint32_t s = 0, d = 0;
     while (srcLen - s >= 16 && dstLen - d >= 16) {
         if (srcLen - s >= 32 && dstLen - d >= 32) {
@@ -138,52 +104,77 @@ UtfCursor utf8To16Blocks(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, u
         const __m128i contV = _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xC0)));
         const __m128i lead2V = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(0xC1))),
                                              _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xE0))));
-        const __m128i lead3V = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(0xDF))),
-                                             _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xF0))));
         const unsigned asciiM = ~nonAsciiM & 0xFFFF;
-        const unsigned contM = byteMask(contV), lead2M = byteMask(lead2V), lead3M = byteMask(lead3V);
+        const unsigned contM = byteMask(contV), lead2M = byteMask(lead2V);
+        const __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
+        uint16_t* out = pDst + d;
 
-        if (lead2M == 0x5555 && contM == 0xAAAA) {
-            // Eight two-byte characters: each 16-bit lane holds lead (low) and continuation (high).
-            const __m128i value = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(v, _mm_set1_epi16(0x1F)), 6),
-                                               _mm_and_si128(_mm_srli_epi16(v, 8), _mm_set1_epi16(0x3F)));
-            storeBlock(pDst + d, bigEndian ? swapUnits(value) : value);
-            s += 16;
-            d += 8;
-            continue;
-        }
-
-        if (lead3M == 0 && (lead2M & (lead2M - 1)) == 0 && contM == (lead2M << 1) && (asciiM | lead2M | contM) == 0xFFFF) {
+        if (isOneBit(lead2M) && contM == (lead2M << 1) && (asciiM | lead2M | contM) == 0xFFFF) {
             // Fourteen ASCII bytes and one two-byte character at `at` (at most 14): widen, close
             // the gap after `at`, and put the character's value there; 15 units.
             const uint32_t at = static_cast<uint32_t>(__builtin_ctz(lead2M));
-            const __m128i zero = _mm_setzero_si128();
-            const __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
-            const __m128i loIndex = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), hiIndex = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
             const __m128i atV = _mm_set1_epi16(static_cast<short>(at));
-            uint16_t value = static_cast<uint16_t>(((pSrc[s + at] & 0x1F) << 6) | (pSrc[s + at + 1] & 0x3F));
+            const uint16_t value = static_cast<uint16_t>(((pSrc[s + at] & 0x1F) << 6) | (pSrc[s + at + 1] & 0x3F));
             const __m128i valueV = _mm_set1_epi16(static_cast<short>(value));
             __m128i first8 = select(_mm_cmpgt_epi16(loIndex, atV), _mm_or_si128(_mm_srli_si128(lo, 2), _mm_slli_si128(hi, 14)), lo);
             __m128i last8 = select(_mm_cmpgt_epi16(hiIndex, atV), _mm_srli_si128(hi, 2), hi);
             first8 = select(_mm_cmpeq_epi16(loIndex, atV), valueV, first8);
             last8 = select(_mm_cmpeq_epi16(hiIndex, atV), valueV, last8);
-            if (bigEndian) {
-                first8 = swapUnits(first8);
-                last8 = swapUnits(last8);
-            }
-            // 15 units: the 16th stored is the caller's, put back as it was.
-            uint16_t* out = pDst + d;
-            const uint16_t after = out[15];
-            storeBlock(out, first8);
-            storeBlock(out + 8, last8);
-            out[15] = after;
+            storeUnitsBelow(out, 16, bigEndian ? swapUnits(first8) : first8, bigEndian ? swapUnits(last8) : last8, 15);
             s += 16;
             d += 15;
             continue;
         }
-        if ((lead3M & 0xFFF) == 0x249 && (contM & 0xFFF) == 0xDB6 && threeByteQuadIsShortest(v)) {
-            // Four three-byte characters in bytes 0-11: move character j to 32-bit lane j
-            // (shifting the block left by j bytes puts byte 3j at 4j) and decode all four.
+        // Otherwise the block is converted up to the end of the run of one kind of character it
+        // starts with: ASCII, two-byte or three-byte characters.
+        const uint32_t asciiRun = static_cast<uint32_t>(__builtin_ctz(nonAsciiM));
+        if (asciiRun != 0) {
+            const uint32_t run = asciiRun;
+            if (bigEndian) {
+                storeUnitsBelow(out, 16, _mm_unpacklo_epi8(zero, v), _mm_unpackhi_epi8(zero, v), run);
+            } else {
+                storeUnitsBelow(out, 16, lo, hi, run);
+            }
+            s += run;
+            d += run;
+            continue;
+        }
+        // Two-byte characters at bytes 0, 2, 4, ...: the number of them in a row.
+        const unsigned pairs = lead2M & (contM >> 1) & 0x5555;
+        const uint32_t pairRun = static_cast<uint32_t>(__builtin_ctz(~pairs & 0x15555)) / 2;
+        if (pairRun != 0) {
+            const uint32_t run = pairRun;
+            // Each 16-bit lane holds a lead (low byte) and its continuation (high byte).
+            __m128i value = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(v, _mm_set1_epi16(0x1F)), 6),
+                                         _mm_and_si128(_mm_srli_epi16(v, 8), _mm_set1_epi16(0x3F)));
+            if (bigEndian) value = swapUnits(value);
+            // A full block advances by a constant: the next load then need not wait for this
+            // block's masks (the branch is predicted on text of long runs).
+            if (run == 8) {
+                storeBlock(out, value);
+                s += 16;
+                d += 8;
+                continue;
+            }
+            storeUnitsBelow(out, 8, value, zero, run);
+            s += 2 * run;
+            d += run;
+            continue;
+        }
+        // Three-byte characters at bytes 0, 3, 6, 9 (0xE0 must be followed by 0xA0-0xBF, else the
+        // value fits in two bytes): the number of them in a row, up to five.
+        const unsigned lead3M = byteMask(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(0xDF))),
+                                                       _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xF0)))));
+        const unsigned e0M = byteMask(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xE0))));
+        const unsigned lowContM = byteMask(_mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xA0))));
+        const unsigned triples = lead3M & (contM >> 1) & (contM >> 2) & ~(e0M & (lowContM >> 1));
+        const unsigned every3 =
+            (triples & 1) | ((triples >> 2) & 2) | ((triples >> 4) & 4) | ((triples >> 6) & 8) | ((triples >> 8) & 16);
+        const uint32_t tripleRun = static_cast<uint32_t>(__builtin_ctz(~every3));  // 0 to 5
+        if (tripleRun != 0) {
+            const uint32_t run = tripleRun;
+            // Move character j to 32-bit lane j (shifting left by j bytes puts byte 3j at 4j) and
+            // decode the lanes.
             const __m128i lane0 = _mm_setr_epi32(-1, 0, 0, 0), lane1 = _mm_setr_epi32(0, -1, 0, 0);
             const __m128i lane2 = _mm_setr_epi32(0, 0, -1, 0), lane3 = _mm_setr_epi32(0, 0, 0, -1);
             const __m128i w = _mm_or_si128(_mm_or_si128(_mm_and_si128(v, lane0), _mm_and_si128(_mm_slli_si128(v, 1), lane1)),
@@ -194,56 +185,26 @@ UtfCursor utf8To16Blocks(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, u
             // packs saturates signed values: sign-extend the low 16 bits first.
             value = _mm_srai_epi32(_mm_slli_epi32(value, 16), 16);
             __m128i units = _mm_packs_epi32(value, value);
+            // The fifth character, bytes 12-14, goes to lane 4.
+            const uint32_t fifth = ((pSrc[s + 12] & 0x0Fu) << 12) | ((pSrc[s + 13] & 0x3Fu) << 6) | (pSrc[s + 14] & 0x3Fu);
+            units = _mm_insert_epi16(units, static_cast<int>(fifth), 4);
             if (bigEndian) units = swapUnits(units);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(pDst + d), units);
-            s += 12;
-            d += 4;
+            if (run == 5) {
+                storeUnitsBelow(out, 8, units, zero, 5);
+                s += 15;
+                d += 5;
+                continue;
+            }
+            storeUnitsBelow(out, 8, units, zero, run);
+            s += 3 * run;
+            d += run;
             continue;
         }
-
-        const Utf8Prefix prefix = regularUtf8Prefix(v, asciiM, contM, lead2M, lead3M);
-        if (prefix.bytes != 0) {
-            // The value of the character that ends at each byte, from that byte and the one or two
-            // before it: low byte (b & 0x3F) | (p1 & 0x03) << 6, high byte (p1 & 0x3C) >> 2, plus
-            // (p2 & 0x0F) << 4 when p1 is a continuation too; ASCII bytes stand for themselves.
-            const __m128i p1 = _mm_slli_si128(v, 1), p2 = _mm_slli_si128(v, 2);
-            const __m128i asciiV = _mm_cmpgt_epi8(v, _mm_set1_epi8(-1));
-            const __m128i p1Cont = _mm_slli_si128(contV, 1);
-            __m128i low = _mm_or_si128(_mm_and_si128(v, _mm_set1_epi8(0x3F)),
-                                       _mm_slli_epi16(_mm_and_si128(p1, _mm_set1_epi8(0x03)), 6));
-            __m128i high = _mm_or_si128(_mm_srli_epi16(_mm_and_si128(p1, _mm_set1_epi8(0x3C)), 2),
-                                        _mm_and_si128(p1Cont, _mm_slli_epi16(_mm_and_si128(p2, _mm_set1_epi8(0x0F)), 4)));
-            low = select(asciiV, v, low);
-            high = _mm_andnot_si128(asciiV, high);
-            const __m128i first8 = bigEndian ? _mm_unpacklo_epi8(high, low) : _mm_unpacklo_epi8(low, high);
-            const __m128i last8 = bigEndian ? _mm_unpackhi_epi8(high, low) : _mm_unpackhi_epi8(low, high);
-            // Keep the values at character ends, straight into the destination: every lane is
-            // written at the next free slot and only an end moves the slot on, so no branch
-            // depends on the text. The lanes past the prefix land on the unit just after it
-            // (count < 16, inside the capacity), which is put back as it was.
-            uint16_t* out = pDst + d;
-            const unsigned ends = prefix.ends;
-            const uint32_t count = bitCount16(ends);
-            const uint16_t after = out[count];
-            uint32_t slot = 0;
-#define OZM_KEEP_LANE(v, lane, bit)                                    \
-    out[slot] = static_cast<uint16_t>(_mm_extract_epi16(v, lane)); \
-    slot += (ends >> (bit)) & 1;
-            OZM_KEEP_LANE(first8, 0, 0) OZM_KEEP_LANE(first8, 1, 1) OZM_KEEP_LANE(first8, 2, 2) OZM_KEEP_LANE(first8, 3, 3)
-            OZM_KEEP_LANE(first8, 4, 4) OZM_KEEP_LANE(first8, 5, 5) OZM_KEEP_LANE(first8, 6, 6) OZM_KEEP_LANE(first8, 7, 7)
-            OZM_KEEP_LANE(last8, 0, 8) OZM_KEEP_LANE(last8, 1, 9) OZM_KEEP_LANE(last8, 2, 10) OZM_KEEP_LANE(last8, 3, 11)
-            OZM_KEEP_LANE(last8, 4, 12) OZM_KEEP_LANE(last8, 5, 13) OZM_KEEP_LANE(last8, 6, 14) OZM_KEEP_LANE(last8, 7, 15)
-#undef OZM_KEEP_LANE
-            out[count] = after;
-            s += prefix.bytes;
-            d += count;
-        }
-        if (prefix.irregular) {
-            const UtfCursor next = utf8To16Steps(pSrc, srcLen, pDst, dstLen, bigEndian, UtfCursor{s, d}, s + 1);
-            if (next.src == s) return next;  // a pair that does not fit
-            s = next.src;
-            d = next.dst;
-        }
+        // Anything else (4- to 6-byte forms, bad or overlong sequences) takes one rule step.
+        const UtfCursor next = utf8To16Steps(pSrc, srcLen, pDst, dstLen, bigEndian, UtfCursor{s, d}, s + 1);
+        if (next.src == s) return next;  // a pair that does not fit
+        s = next.src;
+        d = next.dst;
     }
     return utf8To16Steps(pSrc, srcLen, pDst, dstLen, bigEndian, UtfCursor{s, d}, srcLen);
 }
