@@ -62,6 +62,15 @@ inline void copyBytesExact(uint8_t* pDst, const uint8_t* scratch, uint32_t n) {
     }
 }
 
+// Four 32-bit lanes of 3 bytes each (the fourth byte zero) packed into bytes 0-11: lane j moves
+// down by j bytes.
+inline __m128i packThrees(__m128i w) {
+    const __m128i bytes0 = _mm_setr_epi8(-1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m128i bytes1 = _mm_slli_si128(bytes0, 3), bytes2 = _mm_slli_si128(bytes0, 6), bytes3 = _mm_slli_si128(bytes0, 9);
+    return _mm_or_si128(_mm_or_si128(_mm_and_si128(w, bytes0), _mm_and_si128(_mm_srli_si128(w, 1), bytes1)),
+                        _mm_or_si128(_mm_and_si128(_mm_srli_si128(w, 2), bytes2), _mm_and_si128(_mm_srli_si128(w, 3), bytes3)));
+}
+
 // Stores the first n units of (first8, last8) at pDst, where `span` units (8 or 16, inside the
 // capacity) may be touched: the units from n on are loaded and stored back unchanged, so no
 // branch depends on n and nothing past n changes.
@@ -214,6 +223,24 @@ UtfCursor utf16To8Blocks(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, u
     const __m128i zero = _mm_setzero_si128();
     uint32_t s = 0, d = 0;
     while (srcLen - s >= 8) {
+        // Long ASCII runs, tried when the next unit is ASCII.
+        while (srcLen - s >= 32 && dstLen - d >= 32 && (pSrc[s] & (bigEndian ? 0x80FF : 0xFF80)) == 0) {
+            __m128i a = loadBlock(pSrc + s), b = loadBlock(pSrc + s + 8);
+            __m128i c = loadBlock(pSrc + s + 16), e = loadBlock(pSrc + s + 24);
+            if (bigEndian) {
+                a = swapUnits(a);
+                b = swapUnits(b);
+                c = swapUnits(c);
+                e = swapUnits(e);
+            }
+            const __m128i any = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, e));
+            if (byteMask(_mm_cmpeq_epi16(_mm_and_si128(any, _mm_set1_epi16(static_cast<short>(0xFF80))), zero)) != 0xFFFF) break;
+            storeBlock(pDst + d, _mm_packus_epi16(a, b));
+            storeBlock(pDst + d + 16, _mm_packus_epi16(c, e));
+            s += 32;
+            d += 32;
+        }
+        if (srcLen - s < 8) break;
         if (srcLen - s >= 16 && dstLen - d >= 16) {
             __m128i a = loadBlock(pSrc + s), b = loadBlock(pSrc + s + 8);
             if (bigEndian) {
@@ -272,10 +299,23 @@ UtfCursor utf16To8Blocks(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, u
             d += 9;
             continue;
         }
+        // Three-byte form: lead and middle byte in the 16-bit lane, the last byte beside it.
+        const __m128i middle6 = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(u, 6), _mm_set1_epi16(0x3F)), _mm_set1_epi16(0x80));
+        const __m128i three = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(u, 12), _mm_set1_epi16(0xE0)), _mm_slli_epi16(middle6, 8));
+        if (surrogateM == 0 && upToTwoM == 0 && dstLen - d >= 28) {
+            // Eight three-byte units (CJK text): 24 bytes. The second store covers 4 bytes past
+            // them (inside the capacity), which keep the destination's own bytes.
+            uint8_t* out = pDst + d;
+            const __m128i beyond = loadBlock(out + 12);
+            storeBlock(out, packThrees(_mm_unpacklo_epi16(three, last6)));
+            const __m128i byteIndex = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+            storeBlock(out + 12, select(_mm_cmplt_epi8(byteIndex, _mm_set1_epi8(12)), packThrees(_mm_unpackhi_epi16(three, last6)), beyond));
+            s += 8;
+            d += 24;
+            continue;
+        }
         if (regular != 0) {
             // Each unit as a 4-byte word: bytes 0-1 in `lowHalf`, byte 2 in `highHalf`.
-            const __m128i middle6 = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(u, 6), _mm_set1_epi16(0x3F)), _mm_set1_epi16(0x80));
-            const __m128i three = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(u, 12), _mm_set1_epi16(0xE0)), _mm_slli_epi16(middle6, 8));
             const __m128i lowHalf = select(oneV, u, select(upToTwoV, two, three));
             const __m128i highHalf = _mm_andnot_si128(upToTwoV, last6);
             alignas(16) uint32_t words[8];
@@ -299,6 +339,9 @@ UtfCursor utf16To8Blocks(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, u
                 memcpy(after, out + n, 4);
                 for (uint32_t i = 0; i < 8; ++i) memcpy(out + start[i], &words[i], 4);
                 memcpy(out + n, after, 4);
+                s += 8;
+                d += n;
+                continue;
             } else {
                 alignas(16) uint8_t scratch[32];
                 for (uint32_t i = 0; i < 8; ++i) memcpy(scratch + start[i], &words[i], 4);
