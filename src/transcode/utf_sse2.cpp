@@ -71,6 +71,13 @@ inline __m128i packThrees(__m128i w) {
                         _mm_or_si128(_mm_and_si128(_mm_srli_si128(w, 2), bytes2), _mm_and_si128(_mm_srli_si128(w, 3), bytes3)));
 }
 
+// The values of eight two-byte characters, one per 16-bit lane: lead (low byte) and
+// continuation (high byte).
+inline __m128i pairValues(__m128i v) {
+    return _mm_or_si128(_mm_slli_epi16(_mm_and_si128(v, _mm_set1_epi16(0x1F)), 6),
+                        _mm_and_si128(_mm_srli_epi16(v, 8), _mm_set1_epi16(0x3F)));
+}
+
 // Stores the first n units of (first8, last8) at pDst, where `span` units (8 or 16, inside the
 // capacity) may be touched: the units from n on are loaded and stored back unchanged, so no
 // branch depends on n and nothing past n changes.
@@ -134,6 +141,25 @@ UtfCursor utf8To16Blocks(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, u
             d += 15;
             continue;
         }
+        const uint32_t asciiAt = static_cast<uint32_t>(__builtin_ctz(asciiM | 0x10000));
+        if (isOneBit(asciiM & 0x7FFF) && (asciiAt & 1) == 0) {
+            // Two-byte characters around one ASCII byte at `asciiAt` (words of Cyrillic, Greek
+            // and the like): bytes 0-14 are 7 pairs and the ASCII byte, the pairs after it at odd
+            // offsets. Byte 15 waits for the next block. 8 units.
+            const unsigned leads = (0x5555u & ((1u << asciiAt) - 1)) | (0x2AAAu & ~((2u << asciiAt) - 1));
+            if ((lead2M & 0x7FFF) == leads && (contM & 0x7FFF) == (leads << 1)) {
+                const uint32_t before = asciiAt / 2;
+                const __m128i shifted = _mm_srli_si128(v, 1);
+                const __m128i early = pairValues(v), late = _mm_slli_si128(pairValues(shifted), 2);
+                const __m128i beforeV = _mm_set1_epi16(static_cast<short>(before));
+                __m128i units = select(_mm_cmpgt_epi16(beforeV, loIndex), early, late);
+                units = select(_mm_cmpeq_epi16(beforeV, loIndex), _mm_set1_epi16(static_cast<short>(pSrc[s + asciiAt])), units);
+                storeBlock(out, bigEndian ? swapUnits(units) : units);
+                s += 15;
+                d += 8;
+                continue;
+            }
+        }
         // Otherwise the block is converted up to the end of the run of one kind of character it
         // starts with: ASCII, two-byte or three-byte characters.
         const uint32_t asciiRun = static_cast<uint32_t>(__builtin_ctz(nonAsciiM));
@@ -153,9 +179,7 @@ UtfCursor utf8To16Blocks(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, u
         const uint32_t pairRun = static_cast<uint32_t>(__builtin_ctz(~pairs & 0x15555)) / 2;
         if (pairRun != 0) {
             const uint32_t run = pairRun;
-            // Each 16-bit lane holds a lead (low byte) and its continuation (high byte).
-            __m128i value = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(v, _mm_set1_epi16(0x1F)), 6),
-                                         _mm_and_si128(_mm_srli_epi16(v, 8), _mm_set1_epi16(0x3F)));
+            __m128i value = pairValues(v);
             if (bigEndian) value = swapUnits(value);
             // A full block advances by a constant: the next load then need not wait for this
             // block's masks (the branch is predicted on text of long runs).
@@ -279,6 +303,20 @@ UtfCursor utf16To8Blocks(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, u
             storeBlock(pDst + d, two);
             s += 8;
             d += 16;
+            continue;
+        }
+        if (upToTwoM == 0xFF && isOneBit(oneM)) {
+            // Seven two-byte units and one ASCII unit at lane `at`: the bytes after the ASCII one
+            // move down by one; 15 bytes, the 16th stored is the caller's, put back as it was.
+            const uint32_t at = static_cast<uint32_t>(__builtin_ctz(oneM));
+            const __m128i byteIndex = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+            const __m128i bytes = select(oneV, u, two);  // the ASCII lane: its byte, then 0
+            const __m128i out = select(_mm_cmpgt_epi8(byteIndex, _mm_set1_epi8(static_cast<char>(2 * at))), _mm_srli_si128(bytes, 1), bytes);
+            const uint8_t after = pDst[d + 15];
+            storeBlock(pDst + d, out);
+            pDst[d + 15] = after;
+            s += 8;
+            d += 15;
             continue;
         }
         if (upToTwoM == 0xFF && isOneBit(~oneM & 0xFF)) {
