@@ -3,9 +3,9 @@
 // - UTF-8 to UTF-16: a block of ASCII (16 or 32 bytes) is widened whole; a block of ASCII with
 //   one two-byte character (Latin text) in one step; otherwise the run of one kind that the block
 //   starts with (ASCII, two-byte, or non-overlong three-byte characters) up to its end.
-// - UTF-16 to UTF-8: 16 ASCII units are narrowed whole; 8 units of ASCII, of two-byte values, or
-//   of ASCII with one two-byte value in one step; otherwise each unit up to the first surrogate
-//   is encoded in its lane and the lanes are packed by offsets from a prefix sum of lengths.
+// - UTF-16 to UTF-8: 16 or 32 ASCII units are narrowed whole; otherwise each of 8 units up to the
+//   first surrogate is encoded in its lane and the lanes are packed by offsets from a prefix sum
+//   of their lengths.
 // Whatever the block cannot prove (a 4- to 6-byte form, a bad or overlong sequence, a surrogate)
 // takes one rule step (utf_scalar.cpp), and the next block starts after it; so the results are
 // the rule path's results.
@@ -60,15 +60,6 @@ inline void copyBytesExact(uint8_t* pDst, const uint8_t* scratch, uint32_t n) {
     } else {
         for (uint32_t i = 0; i < n; ++i) pDst[i] = scratch[i];
     }
-}
-
-// Four 32-bit lanes of 3 bytes each (the fourth byte zero) packed into bytes 0-11: lane j moves
-// down by j bytes.
-inline __m128i packThrees(__m128i w) {
-    const __m128i bytes0 = _mm_setr_epi8(-1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    const __m128i bytes1 = _mm_slli_si128(bytes0, 3), bytes2 = _mm_slli_si128(bytes0, 6), bytes3 = _mm_slli_si128(bytes0, 9);
-    return _mm_or_si128(_mm_or_si128(_mm_and_si128(w, bytes0), _mm_and_si128(_mm_srli_si128(w, 1), bytes1)),
-                        _mm_or_si128(_mm_and_si128(_mm_srli_si128(w, 2), bytes2), _mm_and_si128(_mm_srli_si128(w, 3), bytes3)));
 }
 
 // The values of eight two-byte characters, one per 16-bit lane: lead (low byte) and
@@ -286,74 +277,19 @@ UtfCursor utf16To8Blocks(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, u
         const __m128i top5 = _mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xF800)));
         const __m128i oneV = _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
         const __m128i upToTwoV = _mm_cmpeq_epi16(top5, zero);
-        const unsigned oneM = unitMask(oneV), upToTwoM = unitMask(upToTwoV);
         const unsigned surrogateM = unitMask(_mm_cmpeq_epi16(top5, _mm_set1_epi16(static_cast<short>(0xD800))));
         const uint32_t regular = surrogateM == 0 ? 8 : static_cast<uint32_t>(__builtin_ctz(surrogateM));
 
         // Two-byte form: lead (0xC0 | u >> 6) in the low byte, continuation in the high byte.
         const __m128i last6 = _mm_or_si128(_mm_and_si128(u, _mm_set1_epi16(0x3F)), _mm_set1_epi16(0x80));
         const __m128i two = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(u, 6), _mm_set1_epi16(0xC0)), _mm_slli_epi16(last6, 8));
-        if (oneM == 0xFF) {
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(pDst + d), _mm_packus_epi16(u, u));
-            s += 8;
-            d += 8;
-            continue;
-        }
-        if (regular == 8 && oneM == 0 && upToTwoM == 0xFF) {
-            storeBlock(pDst + d, two);
-            s += 8;
-            d += 16;
-            continue;
-        }
-        if (upToTwoM == 0xFF && isOneBit(oneM)) {
-            // Seven two-byte units and one ASCII unit at lane `at`: the bytes after the ASCII one
-            // move down by one; 15 bytes, the 16th stored is the caller's, put back as it was.
-            const uint32_t at = static_cast<uint32_t>(__builtin_ctz(oneM));
-            const __m128i byteIndex = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-            const __m128i bytes = select(oneV, u, two);  // the ASCII lane: its byte, then 0
-            const __m128i out = select(_mm_cmpgt_epi8(byteIndex, _mm_set1_epi8(static_cast<char>(2 * at))), _mm_srli_si128(bytes, 1), bytes);
-            const uint8_t after = pDst[d + 15];
-            storeBlock(pDst + d, out);
-            pDst[d + 15] = after;
-            s += 8;
-            d += 15;
-            continue;
-        }
-        if (upToTwoM == 0xFF && isOneBit(~oneM & 0xFF)) {
-            // Seven ASCII units and one two-byte unit at lane `at` (the common case of Latin
-            // text): narrow, open a gap of one byte after `at`, and put the two bytes there.
-            const uint32_t at = static_cast<uint32_t>(__builtin_ctz(~oneM));
-            const __m128i narrow = _mm_packus_epi16(u, u);
-            const __m128i byteIndex = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-            const __m128i atV = _mm_set1_epi8(static_cast<char>(at));
-            const uint16_t unit = static_cast<uint16_t>(bigEndian ? (pSrc[s + at] << 8) | (pSrc[s + at] >> 8) : pSrc[s + at]);
-            __m128i out = select(_mm_cmpgt_epi8(byteIndex, atV), _mm_slli_si128(narrow, 1), narrow);
-            out = select(_mm_cmpeq_epi8(byteIndex, atV), _mm_set1_epi8(static_cast<char>(0xC0 | (unit >> 6))), out);
-            out = select(_mm_cmpeq_epi8(byteIndex, _mm_add_epi8(atV, _mm_set1_epi8(1))),
-                         _mm_set1_epi8(static_cast<char>(0x80 | (unit & 0x3F))), out);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(pDst + d), out);
-            pDst[d + 8] = static_cast<uint8_t>(_mm_cvtsi128_si32(_mm_srli_si128(out, 8)));
-            s += 8;
-            d += 9;
-            continue;
-        }
         // Three-byte form: lead and middle byte in the 16-bit lane, the last byte beside it.
         const __m128i middle6 = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(u, 6), _mm_set1_epi16(0x3F)), _mm_set1_epi16(0x80));
         const __m128i three = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(u, 12), _mm_set1_epi16(0xE0)), _mm_slli_epi16(middle6, 8));
-        if (surrogateM == 0 && upToTwoM == 0 && dstLen - d >= 28) {
-            // Eight three-byte units (CJK text): 24 bytes. The second store covers 4 bytes past
-            // them (inside the capacity), which keep the destination's own bytes.
-            uint8_t* out = pDst + d;
-            const __m128i beyond = loadBlock(out + 12);
-            storeBlock(out, packThrees(_mm_unpacklo_epi16(three, last6)));
-            const __m128i byteIndex = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-            storeBlock(out + 12, select(_mm_cmplt_epi8(byteIndex, _mm_set1_epi8(12)), packThrees(_mm_unpackhi_epi16(three, last6)), beyond));
-            s += 8;
-            d += 24;
-            continue;
-        }
         if (regular != 0) {
-            // Each unit as a 4-byte word: bytes 0-1 in `lowHalf`, byte 2 in `highHalf`.
+            // Each unit as a 4-byte word: bytes 0-1 in `lowHalf`, byte 2 in `highHalf`. Blocks of
+            // one shape (all ASCII, all two- or three-byte) take this path too: special cases
+            // for them cost more in mispredicted branches on mixed text than they saved.
             const __m128i lowHalf = select(oneV, u, select(upToTwoV, two, three));
             const __m128i highHalf = _mm_andnot_si128(upToTwoV, last6);
             alignas(16) uint32_t words[8];
