@@ -88,7 +88,7 @@ UtfCursor utf8To16Blocks(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, u
     const __m128i loIndex = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), hiIndex = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
     uint32_t s = 0, d = 0;
     while (srcLen - s >= 16 && dstLen - d >= 16) {
-        if (srcLen - s >= 32 && dstLen - d >= 32) {
+        if (srcLen - s >= 32 && dstLen - d >= 32 && pSrc[s] < 0x80) {
             const __m128i a = loadBlock(pSrc + s), b = loadBlock(pSrc + s + 16);
             if (byteMask(_mm_or_si128(a, b)) == 0) {
                 widenAscii(pDst + d, a, bigEndian);
@@ -116,6 +116,47 @@ UtfCursor utf8To16Blocks(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, u
         const __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
         uint16_t* out = pDst + d;
 
+        if (pSrc[s] >= 0xE0 && pSrc[s] <= 0xEF) {
+            // Three-byte characters at bytes 0, 3, 6, 9 (0xE0 must be followed by 0xA0-0xBF, else the
+            // value fits in two bytes): the number of them in a row, up to five.
+            const unsigned lead3M = byteMask(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(0xDF))),
+                                                           _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xF0)))));
+            const unsigned e0M = byteMask(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xE0))));
+            const unsigned lowContM = byteMask(_mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xA0))));
+            const unsigned triples = lead3M & (contM >> 1) & (contM >> 2) & ~(e0M & (lowContM >> 1));
+            const unsigned every3 =
+                (triples & 1) | ((triples >> 2) & 2) | ((triples >> 4) & 4) | ((triples >> 6) & 8) | ((triples >> 8) & 16);
+            const uint32_t tripleRun = static_cast<uint32_t>(__builtin_ctz(~every3));  // 0 to 5
+            if (tripleRun != 0) {
+                const uint32_t run = tripleRun;
+                // Move character j to 32-bit lane j (shifting left by j bytes puts byte 3j at 4j) and
+                // decode the lanes.
+                const __m128i lane0 = _mm_setr_epi32(-1, 0, 0, 0), lane1 = _mm_setr_epi32(0, -1, 0, 0);
+                const __m128i lane2 = _mm_setr_epi32(0, 0, -1, 0), lane3 = _mm_setr_epi32(0, 0, 0, -1);
+                const __m128i w = _mm_or_si128(_mm_or_si128(_mm_and_si128(v, lane0), _mm_and_si128(_mm_slli_si128(v, 1), lane1)),
+                                               _mm_or_si128(_mm_and_si128(_mm_slli_si128(v, 2), lane2), _mm_and_si128(_mm_slli_si128(v, 3), lane3)));
+                __m128i value = _mm_or_si128(_mm_slli_epi32(_mm_and_si128(w, _mm_set1_epi32(0x0F)), 12),
+                                             _mm_srli_epi32(_mm_and_si128(w, _mm_set1_epi32(0x3F00)), 2));
+                value = _mm_or_si128(value, _mm_and_si128(_mm_srli_epi32(w, 16), _mm_set1_epi32(0x3F)));
+                // packs saturates signed values: sign-extend the low 16 bits first.
+                value = _mm_srai_epi32(_mm_slli_epi32(value, 16), 16);
+                __m128i units = _mm_packs_epi32(value, value);
+                // The fifth character, bytes 12-14, goes to lane 4.
+                const uint32_t fifth = ((pSrc[s + 12] & 0x0Fu) << 12) | ((pSrc[s + 13] & 0x3Fu) << 6) | (pSrc[s + 14] & 0x3Fu);
+                units = _mm_insert_epi16(units, static_cast<int>(fifth), 4);
+                if (bigEndian) units = swapUnits(units);
+                if (run == 5) {
+                    storeUnitsBelow(out, 8, units, zero, 5);
+                    s += 15;
+                    d += 5;
+                    continue;
+                }
+                storeUnitsBelow(out, 8, units, zero, run);
+                s += 3 * run;
+                d += run;
+                continue;
+            }
+        }
         if (isOneBit(lead2M) && contM == (lead2M << 1) && (asciiM | lead2M | contM) == 0xFFFF) {
             // Fourteen ASCII bytes and one two-byte character at `at` (at most 14): widen, close
             // the gap after `at`, and put the character's value there; 15 units.
@@ -182,45 +223,6 @@ UtfCursor utf8To16Blocks(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, u
             }
             storeUnitsBelow(out, 8, value, zero, run);
             s += 2 * run;
-            d += run;
-            continue;
-        }
-        // Three-byte characters at bytes 0, 3, 6, 9 (0xE0 must be followed by 0xA0-0xBF, else the
-        // value fits in two bytes): the number of them in a row, up to five.
-        const unsigned lead3M = byteMask(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(0xDF))),
-                                                       _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xF0)))));
-        const unsigned e0M = byteMask(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xE0))));
-        const unsigned lowContM = byteMask(_mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xA0))));
-        const unsigned triples = lead3M & (contM >> 1) & (contM >> 2) & ~(e0M & (lowContM >> 1));
-        const unsigned every3 =
-            (triples & 1) | ((triples >> 2) & 2) | ((triples >> 4) & 4) | ((triples >> 6) & 8) | ((triples >> 8) & 16);
-        const uint32_t tripleRun = static_cast<uint32_t>(__builtin_ctz(~every3));  // 0 to 5
-        if (tripleRun != 0) {
-            const uint32_t run = tripleRun;
-            // Move character j to 32-bit lane j (shifting left by j bytes puts byte 3j at 4j) and
-            // decode the lanes.
-            const __m128i lane0 = _mm_setr_epi32(-1, 0, 0, 0), lane1 = _mm_setr_epi32(0, -1, 0, 0);
-            const __m128i lane2 = _mm_setr_epi32(0, 0, -1, 0), lane3 = _mm_setr_epi32(0, 0, 0, -1);
-            const __m128i w = _mm_or_si128(_mm_or_si128(_mm_and_si128(v, lane0), _mm_and_si128(_mm_slli_si128(v, 1), lane1)),
-                                           _mm_or_si128(_mm_and_si128(_mm_slli_si128(v, 2), lane2), _mm_and_si128(_mm_slli_si128(v, 3), lane3)));
-            __m128i value = _mm_or_si128(_mm_slli_epi32(_mm_and_si128(w, _mm_set1_epi32(0x0F)), 12),
-                                         _mm_srli_epi32(_mm_and_si128(w, _mm_set1_epi32(0x3F00)), 2));
-            value = _mm_or_si128(value, _mm_and_si128(_mm_srli_epi32(w, 16), _mm_set1_epi32(0x3F)));
-            // packs saturates signed values: sign-extend the low 16 bits first.
-            value = _mm_srai_epi32(_mm_slli_epi32(value, 16), 16);
-            __m128i units = _mm_packs_epi32(value, value);
-            // The fifth character, bytes 12-14, goes to lane 4.
-            const uint32_t fifth = ((pSrc[s + 12] & 0x0Fu) << 12) | ((pSrc[s + 13] & 0x3Fu) << 6) | (pSrc[s + 14] & 0x3Fu);
-            units = _mm_insert_epi16(units, static_cast<int>(fifth), 4);
-            if (bigEndian) units = swapUnits(units);
-            if (run == 5) {
-                storeUnitsBelow(out, 8, units, zero, 5);
-                s += 15;
-                d += 5;
-                continue;
-            }
-            storeUnitsBelow(out, 8, units, zero, run);
-            s += 3 * run;
             d += run;
             continue;
         }
