@@ -353,6 +353,25 @@ OZM_API ozmStatus OZM_STDCALL ozmsTrimEndCAny_16u(const uint16_t* pSrc, int32_t 
 
 /* ---------------------------------------------------------------------------------------------
  * UTF-8 and UTF-16 conversion
+ *
+ * ozmsConvertUTF_8u16u: UTF-8 bytes to UTF-16 units; ozmsConvertUTF_16u8u: the reverse. The
+ * counts are in/out: on entry *pSrcLen is the number of source units and *pDstLen the capacity
+ * of pDst in its units; on return they hold the units consumed and written. The conversion goes
+ * character by character until the source is used up or the next character does not fit (a
+ * character is never split on the output side), so a long text converts in pieces by calling
+ * again with pSrc advanced by the returned *pSrcLen. Nothing past the returned *pDstLen changes.
+ * bigEndian nonzero: the UTF-16 side is byte-swapped (big-endian); a pair stays high unit first.
+ * Checks: pSrc, pSrcLen, pDst, pDstLen null (in that order): ozmErrNullPtr, counts untouched.
+ * Everything else returns ozmOk, whatever the input and however little fitted.
+ *
+ * UTF-8 is read with 1- to 6-byte forms (values up to 0x7FFFFFFF). A sequence that is cut off
+ * (also by the end of the source), has a bad continuation byte or is overlong stands for its
+ * lead byte's own value (U+0080..U+00FF) and consumes only that byte; 0xFE and 0xFF likewise.
+ * Values above U+FFFF become a surrogate pair; those above U+10FFFF are written as the pair of
+ * U+10000 + ((value - 0x10000) mod 0x100000). Encoded surrogates (0xED 0xA0..0xBF ..) become
+ * single units. UTF-16 is read with high/low pairs joined; any other surrogate, including a
+ * high surrogate last in the source, is written as the 3-byte form of its own value. Every
+ * UTF-16 text, and every well-formed UTF-8 text, converts to the other form and back unchanged.
  * ------------------------------------------------------------------------------------------- */
 
 OZM_API ozmStatus OZM_STDCALL ozmsConvertUTF_8u16u(const uint8_t* pSrc, uint32_t* pSrcLen, uint16_t* pDst, uint32_t* pDstLen, int32_t bigEndian);

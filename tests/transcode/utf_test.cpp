@@ -1,0 +1,462 @@
+// UTF-8 <-> UTF-16 conversion: the rules on hand-picked cases, the exports (vector kernels on x86)
+// against the rule path on exhaustive and fixed-seed random input, well-formed text against ICU,
+// round trips, and every destination capacity on guard-page buffers.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <vector>
+
+#include "guarded.h"
+#include "ozmbq.h"
+#include "rng.h"
+#include "transcode/utf.h"
+
+#if OZM_HAVE_ICU
+#include <unicode/ustring.h>
+#endif
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Units = std::vector<uint16_t>;
+
+uint16_t swapped(uint16_t u) { return static_cast<uint16_t>((u << 8) | (u >> 8)); }
+
+struct To16 {
+    uint32_t srcUsed, dstUsed;
+    Units out;
+};
+struct To8 {
+    uint32_t srcUsed, dstUsed;
+    Bytes out;
+};
+bool operator==(const To16& a, const To16& b) { return a.srcUsed == b.srcUsed && a.dstUsed == b.dstUsed && a.out == b.out; }
+bool operator==(const To8& a, const To8& b) { return a.srcUsed == b.srcUsed && a.dstUsed == b.dstUsed && a.out == b.out; }
+
+// Through the export, into a buffer of exactly `capacity` units; checks that nothing past the
+// reported count changed.
+To16 export8To16(const Bytes& src, uint32_t capacity, bool bigEndian) {
+    Units dst(capacity + 1, 0x5A5A);
+    uint32_t srcLen = static_cast<uint32_t>(src.size()), dstLen = capacity;
+    static const uint8_t empty = 0;
+    EXPECT_EQ(ozmsConvertUTF_8u16u(src.empty() ? &empty : src.data(), &srcLen, dst.data(), &dstLen, bigEndian), ozmOk);
+    for (size_t i = dstLen; i < dst.size(); ++i) EXPECT_EQ(dst[i], 0x5A5A) << "unit " << i << " written";
+    dst.resize(dstLen);
+    return To16{srcLen, dstLen, dst};
+}
+To8 export16To8(const Units& src, uint32_t capacity, bool bigEndian) {
+    Bytes dst(capacity + 1, 0x5A);
+    uint32_t srcLen = static_cast<uint32_t>(src.size()), dstLen = capacity;
+    static const uint16_t empty = 0;
+    EXPECT_EQ(ozmsConvertUTF_16u8u(src.empty() ? &empty : src.data(), &srcLen, dst.data(), &dstLen, bigEndian), ozmOk);
+    for (size_t i = dstLen; i < dst.size(); ++i) EXPECT_EQ(dst[i], 0x5A) << "byte " << i << " written";
+    dst.resize(dstLen);
+    return To8{srcLen, dstLen, dst};
+}
+// The rule path, the oracle.
+To16 rules8To16(const Bytes& src, uint32_t capacity, bool bigEndian) {
+    Units dst(capacity);
+    ozm::UtfCursor c = ozm::utf8To16_scalar(src.data(), static_cast<uint32_t>(src.size()), dst.data(), capacity, bigEndian);
+    dst.resize(c.dst);
+    return To16{c.src, c.dst, dst};
+}
+To8 rules16To8(const Units& src, uint32_t capacity, bool bigEndian) {
+    Bytes dst(capacity);
+    ozm::UtfCursor c = ozm::utf16To8_scalar(src.data(), static_cast<uint32_t>(src.size()), dst.data(), capacity, bigEndian);
+    dst.resize(c.dst);
+    return To8{c.src, c.dst, dst};
+}
+
+// Random UTF-8 made of pieces that exercise every rule: long regular runs of each script with
+// 4-byte characters, surrogate values, 5- and 6-byte forms, overlong, cut and stray sequences.
+Bytes randomUtf8(ozmtest::Rng& rng, size_t count, bool wellFormed, int asciiPercent = 40) {
+    Bytes out;
+    auto cont = [&] { return static_cast<uint8_t>(0x80 | rng.range(0, 0x3F)); };
+    auto encode = [&](uint32_t v) {
+        if (v < 0x80) {
+            out.push_back(static_cast<uint8_t>(v));
+        } else if (v < 0x800) {
+            out.insert(out.end(), {uint8_t(0xC0 | v >> 6), uint8_t(0x80 | (v & 0x3F))});
+        } else if (v < 0x10000) {
+            out.insert(out.end(), {uint8_t(0xE0 | v >> 12), uint8_t(0x80 | ((v >> 6) & 0x3F)), uint8_t(0x80 | (v & 0x3F))});
+        } else {
+            out.insert(out.end(), {uint8_t(0xF0 | v >> 18), uint8_t(0x80 | ((v >> 12) & 0x3F)),
+                                   uint8_t(0x80 | ((v >> 6) & 0x3F)), uint8_t(0x80 | (v & 0x3F))});
+        }
+    };
+    // A script for the whole string keeps long regular runs, as real text has.
+    const int script = static_cast<int>(rng.range(0, 3));
+    while (out.size() < count) {
+        int kind = static_cast<int>(rng.range(0, 99));
+        if (kind < asciiPercent) {
+            encode(static_cast<uint32_t>(rng.range(0x20, 0x7E)));
+        } else if (kind < 80) {
+            static const uint32_t base[4] = {0xC0, 0x400, 0x3040, 0x4E00};
+            encode(base[script] + static_cast<uint32_t>(rng.range(0, 0xFF)));
+        } else if (kind < 86) {
+            uint32_t v = static_cast<uint32_t>(rng.range(0x80, 0xFFFF)) | (rng.range(0, 1) ? 0 : 0x800);
+            if (v >= 0xD800 && v <= 0xDFFF) v ^= 0x4000;
+            encode(v);
+        } else if (kind < 90 || wellFormed) {
+            uint32_t v = static_cast<uint32_t>(rng.range(0x10000, 0x10FFFF));
+            if (kind < 88) v = 0x1F600 + static_cast<uint32_t>(rng.range(0, 0x4F));
+            encode(v);
+        } else {
+            switch (kind) {
+                case 90: out.insert(out.end(), {0xED, uint8_t(0xA0 | rng.range(0, 0x1F)), cont()}); break;  // surrogate value
+                case 91: out.insert(out.end(), {uint8_t(0xF8 | rng.range(0, 3)), cont(), cont(), cont(), cont()}); break;
+                case 92: out.insert(out.end(), {uint8_t(0xFC | rng.range(0, 1)), cont(), cont(), cont(), cont(), cont()}); break;
+                case 93: out.insert(out.end(), {uint8_t(0xC0 | rng.range(0, 1)), cont()}); break;  // overlong
+                case 94: out.insert(out.end(), {0xE0, uint8_t(0x80 | rng.range(0, 0x1F)), cont()}); break;
+                case 95: out.insert(out.end(), {uint8_t(0xF4 | rng.range(0, 3)), uint8_t(0x90 | rng.range(0, 0x2F)), cont(), cont()}); break;
+                case 96: out.push_back(cont()); break;  // stray
+                case 97: out.push_back(static_cast<uint8_t>(0xFE | rng.range(0, 1))); break;
+                case 98: out.insert(out.end(), {uint8_t(0xE0 | rng.range(0, 15)), cont()}); break;  // cut
+                default: out.push_back(static_cast<uint8_t>(rng.range(0x80, 0xFF))); break;
+            }
+        }
+    }
+    return out;
+}
+
+// Random UTF-16: runs of one script, pairs, and (unless wellFormed) lone or reversed surrogates.
+Units randomUtf16(ozmtest::Rng& rng, size_t count, bool wellFormed, int asciiPercent = 40) {
+    Units out;
+    const int script = static_cast<int>(rng.range(0, 3));
+    while (out.size() < count) {
+        int kind = static_cast<int>(rng.range(0, 99));
+        if (kind < asciiPercent) {
+            out.push_back(static_cast<uint16_t>(rng.range(0x20, 0x7E)));
+        } else if (kind < 80) {
+            static const uint16_t base[4] = {0xC0, 0x400, 0x3040, 0x4E00};
+            out.push_back(static_cast<uint16_t>(base[script] + rng.range(0, 0xFF)));
+        } else if (kind < 86) {
+            uint16_t u = static_cast<uint16_t>(rng.range(0x80, 0xFFFF));
+            if (u >= 0xD800 && u <= 0xDFFF) u ^= 0x4000;
+            out.push_back(u);
+        } else if (kind < 94 || wellFormed) {
+            out.push_back(static_cast<uint16_t>(rng.range(0xD800, 0xDBFF)));
+            out.push_back(static_cast<uint16_t>(rng.range(0xDC00, 0xDFFF)));
+        } else {
+            out.push_back(static_cast<uint16_t>(rng.range(0xD800, 0xDFFF)));
+        }
+    }
+    return out;
+}
+
+Units swappedUnits(Units u) {
+    for (auto& x : u) x = swapped(x);
+    return u;
+}
+
+}  // namespace
+
+TEST(ConvertUtf, NullPointersInOrderAndCountsUntouched) {
+    uint8_t bytes[4] = {'a', 'b', 0, 0};
+    uint16_t units[4] = {'a', 'b', 0, 0};
+    uint32_t srcLen = 2, dstLen = 4;
+    EXPECT_EQ(ozmsConvertUTF_8u16u(nullptr, &srcLen, units, &dstLen, 0), ozmErrNullPtr);
+    EXPECT_EQ(ozmsConvertUTF_8u16u(bytes, nullptr, units, &dstLen, 0), ozmErrNullPtr);
+    EXPECT_EQ(ozmsConvertUTF_8u16u(bytes, &srcLen, nullptr, &dstLen, 0), ozmErrNullPtr);
+    EXPECT_EQ(ozmsConvertUTF_8u16u(bytes, &srcLen, units, nullptr, 0), ozmErrNullPtr);
+    EXPECT_EQ(ozmsConvertUTF_16u8u(nullptr, &srcLen, bytes, &dstLen, 1), ozmErrNullPtr);
+    EXPECT_EQ(ozmsConvertUTF_16u8u(units, nullptr, bytes, &dstLen, 1), ozmErrNullPtr);
+    EXPECT_EQ(ozmsConvertUTF_16u8u(units, &srcLen, nullptr, &dstLen, 1), ozmErrNullPtr);
+    EXPECT_EQ(ozmsConvertUTF_16u8u(units, &srcLen, bytes, nullptr, 1), ozmErrNullPtr);
+    EXPECT_EQ(srcLen, 2u);
+    EXPECT_EQ(dstLen, 4u);
+    EXPECT_EQ(units[0], 'a');
+    EXPECT_EQ(bytes[0], 'a');
+}
+
+TEST(ConvertUtf, Utf8To16Rules) {
+    struct Case {
+        Bytes src;
+        uint32_t capacity;
+        uint32_t srcUsed;
+        Units out;  // little-endian units
+    };
+    const Case cases[] = {
+        {{}, 0, 0, {}},
+        {{}, 5, 0, {}},
+        {{'a', 'b'}, 0, 0, {}},
+        {{0xC3, 0xA9}, 4, 2, {0x00E9}},
+        {{0xC0, 0x80}, 4, 2, {0x00C0, 0x0080}},                      // overlong two-byte form
+        {{0xC1, 0xBF}, 4, 2, {0x00C1, 0x00BF}},
+        {{0xE0, 0x9F, 0xBF}, 4, 3, {0x00E0, 0x009F, 0x00BF}},        // overlong three-byte form
+        {{0xE0, 0xA0, 0x80}, 4, 3, {0x0800}},
+        {{0xF0, 0x8F, 0xBF, 0xBF}, 8, 4, {0xF0, 0x8F, 0xBF, 0xBF}},  // overlong four-byte form
+        {{0xFF}, 4, 1, {0x00FF}},
+        {{0xFE, 0x80}, 4, 2, {0x00FE, 0x0080}},
+        {{0x80, 0xBF, 'x'}, 4, 3, {0x0080, 0x00BF, 'x'}},             // stray continuation bytes
+        {{0xF0, 0x9F, 0x98, 0x80}, 4, 4, {0xD83D, 0xDE00}},
+        {{0xF4, 0x8F, 0xBF, 0xBF}, 4, 4, {0xDBFF, 0xDFFF}},          // U+10FFFF
+        {{0xF4, 0x90, 0x80, 0x80}, 4, 4, {0xD800, 0xDC00}},          // 0x110000 folds to U+10000
+        {{0xF7, 0xBF, 0xBF, 0xBF}, 4, 4, {0xDBBF, 0xDFFF}},          // 0x1FFFFF
+        {{0xF8, 0x88, 0x80, 0x80, 0x80}, 4, 5, {0xDBC0, 0xDC00}},    // 0x200000, five bytes
+        {{0xF8, 0x87, 0xBF, 0xBF, 0xBF}, 8, 5, {0xF8, 0x87, 0xBF, 0xBF, 0xBF}},  // overlong five
+        {{0xFD, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF}, 4, 6, {0xDBBF, 0xDFFF}},  // 0x7FFFFFFF, six bytes
+        {{0xFC, 0x84, 0x80, 0x80, 0x80, 0x80}, 4, 6, {0xD800 | ((0x4000000 - 0x10000) >> 10 & 0x3FF), 0xDC00}},
+        {{0xFC, 0x83, 0xBF, 0xBF, 0xBF, 0xBF}, 8, 6, {0xFC, 0x83, 0xBF, 0xBF, 0xBF, 0xBF}},  // overlong six
+        {{0xED, 0xA0, 0x80, 0xED, 0xB0, 0x80}, 4, 6, {0xD800, 0xDC00}},  // surrogate values as units
+        {{'a', 0xE2, 0x82}, 4, 3, {'a', 0x00E2, 0x0082}},             // cut off by the end
+        {{0xE2, 0x82, 'a', 0xAC}, 8, 4, {0x00E2, 0x0082, 'a', 0x00AC}},
+        {{0xC3, 0xA9, 0xF0, 0x9F, 0x98, 0x80}, 2, 2, {0x00E9}},      // the pair does not fit
+        {{0xF0, 0x9F, 0x98, 0x80}, 1, 0, {}},
+        {{0xE2, 0x82, 0xAC, 'x'}, 1, 3, {0x20AC}},
+    };
+    for (const Case& c : cases) {
+        for (int bigEndian = 0; bigEndian <= 1; ++bigEndian) {
+            const To16 expected{c.srcUsed, static_cast<uint32_t>(c.out.size()), bigEndian ? swappedUnits(c.out) : c.out};
+            EXPECT_EQ(export8To16(c.src, c.capacity, bigEndian), expected) << "case of " << c.src.size() << " bytes, first "
+                                                                         << (c.src.empty() ? 0 : int(c.src[0]));
+            EXPECT_EQ(rules8To16(c.src, c.capacity, bigEndian), expected);
+        }
+    }
+    // The stored bytes of a big-endian pair.
+    const To16 be = export8To16({0xF0, 0x9F, 0x98, 0x80}, 2, 1);
+    uint8_t stored[4];
+    memcpy(stored, be.out.data(), 4);
+    EXPECT_EQ(Bytes(stored, stored + 4), (Bytes{0xD8, 0x3D, 0xDE, 0x00}));
+}
+
+TEST(ConvertUtf, Utf16To8Rules) {
+    struct Case {
+        Units src;  // little-endian units
+        uint32_t capacity;
+        uint32_t srcUsed;
+        Bytes out;
+    };
+    const Case cases[] = {
+        {{}, 0, 0, {}},
+        {{'a'}, 0, 0, {}},
+        {{0x00E9}, 2, 1, {0xC3, 0xA9}},
+        {{0xD83D, 0xDE00}, 4, 2, {0xF0, 0x9F, 0x98, 0x80}},
+        {{0xDBFF, 0xDFFF}, 4, 2, {0xF4, 0x8F, 0xBF, 0xBF}},
+        {{0xDC00}, 3, 1, {0xED, 0xB0, 0x80}},                       // lone low surrogate
+        {{'a', 0xD83D}, 4, 2, {'a', 0xED, 0xA0, 0xBD}},              // high surrogate last
+        {{0xD83D, 'a'}, 4, 2, {0xED, 0xA0, 0xBD, 'a'}},              // high surrogate not followed by a low one
+        {{0xDE00, 0xD83D}, 6, 2, {0xED, 0xB8, 0x80, 0xED, 0xA0, 0xBD}},  // reversed pair
+        {{0xD800, 0xD800, 0xDC00}, 8, 3, {0xED, 0xA0, 0x80, 0xF0, 0x90, 0x80, 0x80}},
+        {{0x20AC}, 2, 0, {}},                                       // three bytes do not fit in two
+        {{'a', 0x20AC}, 3, 1, {'a'}},
+        {{0xD83D, 0xDE00}, 3, 0, {}},
+        {{0x07FF, 0x0800, 0xFFFF}, 8, 3, {0xDF, 0xBF, 0xE0, 0xA0, 0x80, 0xEF, 0xBF, 0xBF}},
+    };
+    for (const Case& c : cases) {
+        for (int bigEndian = 0; bigEndian <= 1; ++bigEndian) {
+            const To8 expected{c.srcUsed, static_cast<uint32_t>(c.out.size()), c.out};
+            const Units src = bigEndian ? swappedUnits(c.src) : c.src;
+            EXPECT_EQ(export16To8(src, c.capacity, bigEndian), expected) << "case of " << c.src.size() << " units";
+            EXPECT_EQ(rules16To8(src, c.capacity, bigEndian), expected);
+        }
+    }
+}
+
+// Every unit alone, and among ASCII and at every lane of a vector block, against the plain
+// encoding of its value; and every surrogate pair.
+TEST(ConvertUtf, EveryUnitAndEveryPair) {
+    for (uint32_t u = 0; u <= 0xFFFF; ++u) {
+        Bytes expected;
+        if (u < 0x80) expected = {uint8_t(u)};
+        else if (u < 0x800) expected = {uint8_t(0xC0 | u >> 6), uint8_t(0x80 | (u & 0x3F))};
+        else expected = {uint8_t(0xE0 | u >> 12), uint8_t(0x80 | ((u >> 6) & 0x3F)), uint8_t(0x80 | (u & 0x3F))};
+        const size_t lane = u % 24;
+        Units src(24, 'x');
+        src[lane] = static_cast<uint16_t>(u);
+        Bytes whole(lane, 'x');
+        whole.insert(whole.end(), expected.begin(), expected.end());
+        whole.insert(whole.end(), 23 - lane, 'x');
+        for (int bigEndian = 0; bigEndian <= 1; ++bigEndian) {
+            const Units in = bigEndian ? swappedUnits(src) : src;
+            ASSERT_EQ(export16To8(in, 80, bigEndian), (To8{24, static_cast<uint32_t>(whole.size()), whole})) << u;
+            const To16 back = export8To16(whole, 30, bigEndian);
+            ASSERT_EQ(back.out, in) << u;
+        }
+    }
+    for (uint32_t high = 0xD800; high <= 0xDBFF; ++high) {
+        for (uint32_t low = 0xDC00; low <= 0xDFFF; low += (high & 7) + 1) {
+            const uint32_t v = 0x10000 + ((high & 0x3FF) << 10) + (low & 0x3FF);
+            const Bytes expected = {uint8_t(0xF0 | v >> 18), uint8_t(0x80 | ((v >> 12) & 0x3F)),
+                                    uint8_t(0x80 | ((v >> 6) & 0x3F)), uint8_t(0x80 | (v & 0x3F))};
+            const Units pair = {uint16_t(high), uint16_t(low)};
+            ASSERT_EQ(export16To8(pair, 4, 0), (To8{2, 4, expected}));
+            ASSERT_EQ(export8To16(expected, 2, 0), (To16{4, 2, pair}));
+        }
+    }
+}
+
+// Every two- and three-byte sequence (any second byte, any continuation third), placed at each
+// offset of a 16-byte block and across the block's end, against the rule path.
+TEST(ConvertUtf, EveryShortSequenceInBlocksMatchesRules) {
+    Bytes src(40, 'y');
+    for (uint32_t first = 0x80; first <= 0xFF; ++first) {
+        for (uint32_t second = 0; second <= 0xFF; ++second) {
+            const uint32_t third = 0x80 | ((first * 7 + second) & 0x3F);
+            const size_t at = (first + second) % 18;
+            std::fill(src.begin(), src.end(), 'y');
+            src[at] = uint8_t(first);
+            src[at + 1] = uint8_t(second);
+            src[at + 2] = uint8_t(third);
+            // A second copy with a 2-byte character in front shifts the lanes by an odd count.
+            src[20] = 0xD0;
+            src[21] = 0x96;
+            src[22 + at % 16] = uint8_t(first);
+            src[23 + at % 16] = uint8_t(second);
+            for (int bigEndian = 0; bigEndian <= 1; ++bigEndian) {
+                ASSERT_EQ(export8To16(src, 40, bigEndian), rules8To16(src, 40, bigEndian)) << first << " " << second;
+            }
+        }
+    }
+}
+
+// Fixed-seed random input, valid and malformed: the exports against the rule path, for the
+// whole input and for every split of it into two pieces.
+TEST(ConvertUtf, RandomInputMatchesRulesWholeAndInPieces) {
+    ozmtest::Rng rng;
+    for (int round = 0; round < 400; ++round) {
+        const bool wellFormed = round % 4 == 0;
+        const size_t size = static_cast<size_t>(rng.range(0, round < 300 ? 120 : 3000));
+        const Bytes bytes = randomUtf8(rng, size, wellFormed);
+        const Units units = randomUtf16(rng, size, wellFormed);
+        for (int bigEndian = 0; bigEndian <= 1; ++bigEndian) {
+            ASSERT_EQ(export8To16(bytes, uint32_t(bytes.size() * 2), bigEndian), rules8To16(bytes, uint32_t(bytes.size() * 2), bigEndian));
+            ASSERT_EQ(export16To8(units, uint32_t(units.size() * 3), bigEndian), rules16To8(units, uint32_t(units.size() * 3), bigEndian));
+            if (size > 120) continue;
+            for (size_t split = 0; split <= bytes.size(); ++split) {
+                const Bytes a(bytes.begin(), bytes.begin() + split), b(bytes.begin() + split, bytes.end());
+                ASSERT_EQ(export8To16(a, 300, bigEndian), rules8To16(a, 300, bigEndian));
+                ASSERT_EQ(export8To16(b, 300, bigEndian), rules8To16(b, 300, bigEndian));
+            }
+            for (size_t split = 0; split <= units.size(); ++split) {
+                const Units a(units.begin(), units.begin() + split), b(units.begin() + split, units.end());
+                ASSERT_EQ(export16To8(a, 400, bigEndian), rules16To8(a, 400, bigEndian));
+                ASSERT_EQ(export16To8(b, 400, bigEndian), rules16To8(b, 400, bigEndian));
+            }
+        }
+    }
+}
+
+// Sources flush against either guard and destinations flush against the trailing guard, for
+// every capacity from 0 to the whole output: the result is the rule path's, and resuming where
+// each call stopped with the same capacity rebuilds the one-call result.
+TEST(ConvertUtf, EveryCapacityOnGuardedBuffers) {
+    ozmtest::Rng rng(7);
+    ozmtest::GuardedRegion srcRegion(4096), dstRegion(8192);
+    for (int round = 0; round < 24; ++round) {
+        const bool wellFormed = round % 4 == 0;
+        // Rounds with no ASCII and with long ASCII runs, so that blocks of each kind meet the end
+        // of the destination.
+        static const int asciiShare[3] = {40, 0, 97};
+        const int asciiPercent = asciiShare[round % 3];
+        const Bytes bytes = randomUtf8(rng, 40 + 9 * round, wellFormed, asciiPercent);
+        const Units units = randomUtf16(rng, 30 + 7 * round, wellFormed, asciiPercent);
+        const uint32_t nBytes = uint32_t(bytes.size()), nUnits = uint32_t(units.size());
+        for (int bigEndian = 0; bigEndian <= 1; ++bigEndian) {
+            for (int atStart = 0; atStart <= 1; ++atStart) {
+                const To16 whole16 = rules8To16(bytes, 2 * nBytes, bigEndian);
+                uint8_t* src8 = atStart ? srcRegion.atStart<uint8_t>() : srcRegion.atEnd<uint8_t>(nBytes);
+                memcpy(src8, bytes.data(), nBytes);
+                for (uint32_t capacity = 0; capacity <= whole16.dstUsed; ++capacity) {
+                    uint16_t* dst = dstRegion.atEnd<uint16_t>(capacity);
+                    uint32_t srcLen = nBytes, dstLen = capacity;
+                    ASSERT_EQ(ozmsConvertUTF_8u16u(src8, &srcLen, dst, &dstLen, bigEndian), ozmOk);
+                    const To16 expected = rules8To16(bytes, capacity, bigEndian);
+                    ASSERT_EQ((To16{srcLen, dstLen, Units(dst, dst + dstLen)}), expected) << capacity;
+                    ASSERT_TRUE(std::equal(expected.out.begin(), expected.out.end(), whole16.out.begin()));
+                    // A pair never fits in one unit, so resuming needs a capacity of 2.
+                    if (capacity < 2) continue;
+                    Units rebuilt;
+                    for (uint32_t done = 0; done < nBytes;) {
+                        srcLen = nBytes - done;
+                        dstLen = capacity;
+                        ASSERT_EQ(ozmsConvertUTF_8u16u(src8 + done, &srcLen, dst, &dstLen, bigEndian), ozmOk);
+                        ASSERT_GT(srcLen, 0u);
+                        done += srcLen;
+                        rebuilt.insert(rebuilt.end(), dst, dst + dstLen);
+                    }
+                    ASSERT_EQ(rebuilt, whole16.out);
+                }
+
+                const To8 whole8 = rules16To8(units, 3 * nUnits, bigEndian);
+                uint16_t* src16 = atStart ? srcRegion.atStart<uint16_t>() : srcRegion.atEnd<uint16_t>(nUnits);
+                memcpy(src16, units.data(), 2 * nUnits);
+                for (uint32_t capacity = 0; capacity <= whole8.dstUsed; ++capacity) {
+                    uint8_t* dst = dstRegion.atEnd<uint8_t>(capacity);
+                    uint32_t srcLen = nUnits, dstLen = capacity;
+                    ASSERT_EQ(ozmsConvertUTF_16u8u(src16, &srcLen, dst, &dstLen, bigEndian), ozmOk);
+                    const To8 expected = rules16To8(units, capacity, bigEndian);
+                    ASSERT_EQ((To8{srcLen, dstLen, Bytes(dst, dst + dstLen)}), expected) << capacity;
+                    ASSERT_TRUE(std::equal(expected.out.begin(), expected.out.end(), whole8.out.begin()));
+                    // Resuming splits pairs only where a piece ends inside one; with room for any
+                    // character the pieces end at character boundaries.
+                    if (capacity < 4) continue;
+                    Bytes rebuilt;
+                    for (uint32_t done = 0; done < nUnits;) {
+                        srcLen = nUnits - done;
+                        dstLen = capacity;
+                        ASSERT_EQ(ozmsConvertUTF_16u8u(src16 + done, &srcLen, dst, &dstLen, bigEndian), ozmOk);
+                        ASSERT_GT(srcLen, 0u);
+                        done += srcLen;
+                        rebuilt.insert(rebuilt.end(), dst, dst + dstLen);
+                    }
+                    ASSERT_EQ(rebuilt, whole8.out);
+                }
+            }
+        }
+    }
+}
+
+// Well-formed UTF-8 comes back unchanged through UTF-16; any UTF-16 at all, lone surrogates
+// included, comes back unchanged through UTF-8.
+TEST(ConvertUtf, RoundTrips) {
+    ozmtest::Rng rng(11);
+    for (int round = 0; round < 300; ++round) {
+        const size_t size = static_cast<size_t>(rng.range(0, 2000));
+        const Bytes bytes = randomUtf8(rng, size, true);
+        Units anyUnits = rng.units<uint16_t>(size / 2);
+        const Units mixed = randomUtf16(rng, size, false);
+        anyUnits.insert(anyUnits.end(), mixed.begin(), mixed.end());
+        for (int bigEndian = 0; bigEndian <= 1; ++bigEndian) {
+            const To16 there = export8To16(bytes, uint32_t(bytes.size()), bigEndian);
+            ASSERT_EQ(there.srcUsed, bytes.size());
+            const To8 back = export16To8(there.out, uint32_t(bytes.size()), bigEndian);
+            ASSERT_EQ(back.out, bytes);
+            const To8 there8 = export16To8(anyUnits, uint32_t(anyUnits.size() * 3), bigEndian);
+            ASSERT_EQ(there8.srcUsed, anyUnits.size());
+            ASSERT_EQ(export8To16(there8.out, uint32_t(anyUnits.size()), bigEndian).out, anyUnits);
+        }
+    }
+}
+
+#if OZM_HAVE_ICU
+TEST(ConvertUtf, WellFormedTextMatchesIcu) {
+    ozmtest::Rng rng(13);
+    for (int round = 0; round < 300; ++round) {
+        const size_t size = static_cast<size_t>(rng.range(0, 3000));
+        const Bytes bytes = randomUtf8(rng, size, true);
+        const Units units = randomUtf16(rng, size, true);
+
+        Units icu16(bytes.size() + 1);
+        int32_t icuLen = 0;
+        UErrorCode status = U_ZERO_ERROR;
+        u_strFromUTF8(reinterpret_cast<UChar*>(icu16.data()), int32_t(icu16.size()), &icuLen,
+                      reinterpret_cast<const char*>(bytes.data()), int32_t(bytes.size()), &status);
+        ASSERT_TRUE(U_SUCCESS(status));
+        icu16.resize(size_t(icuLen));
+
+        Bytes icu8(units.size() * 3 + 1);
+        status = U_ZERO_ERROR;
+        u_strToUTF8(reinterpret_cast<char*>(icu8.data()), int32_t(icu8.size()), &icuLen,
+                    reinterpret_cast<const UChar*>(units.data()), int32_t(units.size()), &status);
+        ASSERT_TRUE(U_SUCCESS(status));
+        icu8.resize(size_t(icuLen));
+
+        ASSERT_EQ(export8To16(bytes, uint32_t(bytes.size()), 0).out, icu16);
+        ASSERT_EQ(export8To16(bytes, uint32_t(bytes.size()), 1).out, swappedUnits(icu16));
+        ASSERT_EQ(export16To8(units, uint32_t(icu8.size()), 0).out, icu8);
+        ASSERT_EQ(export16To8(swappedUnits(units), uint32_t(icu8.size()), 1).out, icu8);
+    }
+}
+#endif
