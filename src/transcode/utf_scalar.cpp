@@ -7,6 +7,7 @@
 // a surrogate pair; those above U+10FFFF are folded into the pair of U+10000 + ((v - 0x10000) mod
 // 0x100000). UTF-16 is read with pairs joined; any surrogate that is not part of a pair is
 // written as the 3-byte form of its own value.
+#include "frame/units.h"
 #include "transcode/utf.h"
 
 namespace ozm {
@@ -59,14 +60,14 @@ UtfCursor utf8To16Steps(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, ui
         }
         if (value <= 0xFFFF) {
             uint16_t u = static_cast<uint16_t>(value);
-            pDst[d++] = bigEndian ? swapUnit(u) : u;
+            storeUnit(pDst + d++, bigEndian ? swapUnit(u) : u);
         } else {
             if (dstLen - d < 2) break;
             const uint32_t offset = value - 0x10000;
             uint16_t high = static_cast<uint16_t>(0xD800 | ((offset >> 10) & 0x3FF));
             uint16_t low = static_cast<uint16_t>(0xDC00 | (value & 0x3FF));
-            pDst[d++] = bigEndian ? swapUnit(high) : high;
-            pDst[d++] = bigEndian ? swapUnit(low) : low;
+            storeUnit(pDst + d++, bigEndian ? swapUnit(high) : high);
+            storeUnit(pDst + d++, bigEndian ? swapUnit(low) : low);
         }
         s += used;
     }
@@ -78,10 +79,10 @@ UtfCursor utf16To8Steps(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, ui
     uint32_t s = at.src, d = at.dst;
     if (stop > srcLen) stop = srcLen;
     while (s < stop && d < dstLen) {
-        const uint16_t u = bigEndian ? swapUnit(pSrc[s]) : pSrc[s];
+        const uint16_t u = bigEndian ? swapUnit(loadUnit(pSrc + s)) : loadUnit(pSrc + s);
         uint32_t value = u, used = 1;
         if (u >= 0xD800 && u <= 0xDBFF && srcLen - s >= 2) {
-            const uint16_t next = bigEndian ? swapUnit(pSrc[s + 1]) : pSrc[s + 1];
+            const uint16_t next = bigEndian ? swapUnit(loadUnit(pSrc + s + 1)) : loadUnit(pSrc + s + 1);
             if (next >= 0xDC00 && next <= 0xDFFF) {
                 value = ((static_cast<uint32_t>(u & 0x3FF) << 10) | (next & 0x3FF)) + 0x10000;
                 used = 2;

@@ -18,6 +18,7 @@
 
 #include <string.h>
 
+#include "frame/units.h"
 #include "transcode/utf.h"
 
 namespace ozm {
@@ -241,7 +242,7 @@ UtfCursor utf16To8Blocks(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, u
     uint32_t s = 0, d = 0;
     while (srcLen - s >= 8) {
         // Long ASCII runs, tried when the next unit is ASCII.
-        while (srcLen - s >= 32 && dstLen - d >= 32 && (pSrc[s] & (bigEndian ? 0x80FF : 0xFF80)) == 0) {
+        while (srcLen - s >= 32 && dstLen - d >= 32 && (loadUnit(pSrc + s) & (bigEndian ? 0x80FF : 0xFF80)) == 0) {
             __m128i a = loadBlock(pSrc + s), b = loadBlock(pSrc + s + 8);
             __m128i c = loadBlock(pSrc + s + 16), e = loadBlock(pSrc + s + 24);
             if (bigEndian) {

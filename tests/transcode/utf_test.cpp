@@ -10,6 +10,7 @@
 #include "guarded.h"
 #include "ozmbq.h"
 #include "rng.h"
+#include "unaligned.h"
 #include "transcode/utf.h"
 
 #if OZM_HAVE_ICU
@@ -460,3 +461,31 @@ TEST(ConvertUtf, WellFormedTextMatchesIcu) {
     }
 }
 #endif
+
+// UTF-16 at odd addresses (either side) converts exactly as at even ones.
+TEST(ConvertUTF, OddUtf16AddressesMatchEvenOnes) {
+    ozmtest::GuardedRegion region(1 << 16);
+    const char* text = "plain ASCII, caf\xC3\xA9 na\xC3\xAF" "ve, \xD0\x9A\xD0\xB8\xD1\x80, \xE6\x97\xA5\xE6\x9C\xAC, "
+                       "\xF0\x9F\x98\x80 and more ASCII to fill a few blocks of sixteen bytes.";
+    std::vector<uint8_t> utf8(text, text + strlen(text));
+    for (int32_t big = 0; big < 2; ++big) {
+        std::vector<uint16_t> even(utf8.size() + 8);
+        uint32_t srcLen = uint32_t(utf8.size()), dstLen = uint32_t(even.size());
+        ASSERT_EQ(ozmsConvertUTF_8u16u(utf8.data(), &srcLen, even.data(), &dstLen, big), ozmOk);
+        even.resize(dstLen);
+
+        uint16_t* oddDst = reinterpret_cast<uint16_t*>(region.begin() + 1);
+        uint32_t oddSrcLen = uint32_t(utf8.size()), oddDstLen = uint32_t(even.size());
+        ASSERT_EQ(ozmsConvertUTF_8u16u(utf8.data(), &oddSrcLen, oddDst, &oddDstLen, big), ozmOk);
+        EXPECT_EQ(oddDstLen, dstLen);
+        EXPECT_EQ(ozmtest::readBack(oddDst, oddDstLen), even);
+
+        const uint16_t* oddSrc = ozmtest::placeAt(region.end() - 2 * even.size() - 1, even);
+        std::vector<uint8_t> back(utf8.size());
+        uint32_t backSrcLen = uint32_t(even.size()), backDstLen = uint32_t(back.size());
+        ASSERT_EQ(ozmsConvertUTF_16u8u(oddSrc, &backSrcLen, back.data(), &backDstLen, big), ozmOk);
+        EXPECT_EQ(backSrcLen, even.size());
+        back.resize(backDstLen);
+        EXPECT_EQ(back, utf8);
+    }
+}
