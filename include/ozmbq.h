@@ -400,6 +400,9 @@ OZM_API ozmStatus OZM_STDCALL ozmsHashMSCS_16u32u(const uint16_t* pSrc, int32_t 
 
 /* ---------------------------------------------------------------------------------------------
  * Regular expressions: object, search, replacement, multi-pattern table
+ *
+ * The engine is not built yet: ozmsRegExpFree and ozmsRegExpMultiFree release blocks through the
+ * core library; every other function here answers ozmErrBadArg and writes nothing.
  * ------------------------------------------------------------------------------------------- */
 
 OZM_API ozmStatus OZM_STDCALL ozmsRegExpGetSize(const char* pPattern, int32_t* pSize);

@@ -6,7 +6,10 @@ cd "$(dirname "$0")/.."
 source tools/packages.sh
 ozm_need_packages cmake g++ make libgtest-dev libbenchmark-dev libcli11-dev libicu-dev pkg-config
 
-cmake --preset release >/dev/null
-cmake --build --preset release -j"$(nproc)" >/dev/null
+mkdir -p build
+if ! { cmake --preset release && cmake --build --preset release -j"$(nproc)"; } >build/demo.log 2>&1; then
+    tail -n 40 build/demo.log
+    exit 1
+fi
 echo "\$ ozm find occurrence docs/sample/notes.txt"
 build/release/tools/ozm/ozm find occurrence docs/sample/notes.txt
