@@ -190,12 +190,27 @@ int32_t findC_16u(const uint16_t* pSrc, int32_t len, uint16_t ch) {
     if ((m = eqUnits(sse2::loadu(pSrc), v)) != 0) return lowUnit(m);
     // First 16-byte boundary after pSrc: 1 to 8 units on, inside the 8 units just tested.
     int32_t i = static_cast<int32_t>(((addr + 16) & ~uintptr_t(15)) - addr) >> 1;
-    for (; len - i >= 32; i += 32) {
-        const UnitStep a(pSrc + i, v);
-        if (OZM_LIKELY(!a.any())) continue;
+    // Two 64-byte steps per iteration, as in the byte kernel: the loop overhead of one step per
+    // iteration is what held the unit search below the byte search's throughput.
+    for (; len - i >= 64; i += 64) {
+        const UnitStep a(pSrc + i, v), b(pSrc + i + 32, v);
+        if (OZM_LIKELY(!a.any())) {
+            if (OZM_LIKELY(!b.any())) continue;
+            return i + 32 + (b.firstByte() >> 1);
+        }
         return i + (a.firstByte() >> 1);
     }
-    return scanForward16(pSrc, i, len, ch);
+    if (len - i >= 32) {
+        const UnitStep a(pSrc + i, v);
+        if (a.any()) return i + (a.firstByte() >> 1);
+        i += 32;
+    }
+    // The fewer than 32 units left: aligned blocks of 8, then the 8 units that end the string
+    // (len >= 8), whose units already scanned hold no match.
+    for (; len - i >= 8; i += 8)
+        if ((m = eqUnits(sse2::load(pSrc + i), v)) != 0) return i + lowUnit(m);
+    if (i < len && (m = eqUnits(sse2::loadu(pSrc + len - 8), v)) != 0) return len - 8 + lowUnit(m);
+    return -1;
 }
 
 int32_t findRevC_16u(const uint16_t* pSrc, int32_t len, uint16_t ch) {
