@@ -85,20 +85,34 @@ inline __m128i bothEnds(const uint8_t* p, int32_t lastOffset, __m128i f, __m128i
 // One 32-candidate mask of two neighbouring blocks (bit j = candidate j of the pair).
 inline unsigned pair(__m128i lo, __m128i hi) { return sse2::mask8(lo) | (sse2::mask8(hi) << 16); }
 
+// The needle as the verification sees it. Most candidates that pass the two-byte filter differ
+// from the needle within its first 16 bytes; with those bytes held in a register one compare
+// rejects them, where a call to sameBytes would spill the scan's registers for each of them.
+struct Needle {
+    Needle(const uint8_t* p, int32_t n) : bytes(p), len(n), head(n >= 16 ? sse2::loadu(p) : _mm_setzero_si128()) {}
+    // The occurrence at pText, which lies inside the text.
+    bool at(const uint8_t* pText) const {
+        if (len >= 16 && sse2::mask8(_mm_cmpeq_epi8(sse2::loadu(pText), head)) != 0xFFFFu) return false;
+        return sameBytes(pText, bytes, len);
+    }
+    const uint8_t* bytes;
+    int32_t len;
+    __m128i head;
+};
+
 // Verifies the candidates base + j of mask m, lowest (highest) first; the index found or -1.
-inline int32_t verifyUp(const uint8_t* pSrc, int32_t base, unsigned m, const uint8_t* pNeedle, int32_t needleLen) {
+inline int32_t verifyUp(const uint8_t* pSrc, int32_t base, unsigned m, const Needle& needle) {
     for (; m != 0; m &= m - 1) {
         const int32_t c = base + sse2::lowBit(m);
-        if (sameBytes(pSrc + c, pNeedle, needleLen)) return c;
+        if (needle.at(pSrc + c)) return c;
     }
     return -1;
 }
 
-inline int32_t verifyDown(const uint8_t* pSrc, int32_t base, unsigned m, const uint8_t* pNeedle,
-                          int32_t needleLen) {
+inline int32_t verifyDown(const uint8_t* pSrc, int32_t base, unsigned m, const Needle& needle) {
     while (m != 0) {
         const int32_t j = sse2::highBit(m);
-        if (sameBytes(pSrc + base + j, pNeedle, needleLen)) return base + j;
+        if (needle.at(pSrc + base + j)) return base + j;
         m &= ~(1u << j);
     }
     return -1;
@@ -113,12 +127,13 @@ int32_t find_8u(const uint8_t* pSrc, int32_t len, const uint8_t* pNeedle, int32_
     const __m128i f = _mm_set1_epi8(static_cast<char>(pNeedle[0]));
     const __m128i l = _mm_set1_epi8(static_cast<char>(pNeedle[needleLen - 1]));
     const int32_t lastOffset = needleLen - 1;
+    const Needle needle(pNeedle, needleLen);
     int32_t c = 0, r;
     unsigned m;
     if (n >= kWideMin) {
         const int32_t mis = static_cast<int32_t>(reinterpret_cast<uintptr_t>(pSrc) & 15);
         if (mis != 0) {
-            if ((m = first16(pSrc, f)) != 0 && (r = verifyUp(pSrc, 0, m, pNeedle, needleLen)) >= 0) return r;
+            if ((m = first16(pSrc, f)) != 0 && (r = verifyUp(pSrc, 0, m, needle)) >= 0) return r;
             c = 16 - mis;
         }
         // Four blocks per step and one branch for all of them: a first byte common in the text
@@ -130,29 +145,32 @@ int32_t find_8u(const uint8_t* pSrc, int32_t len, const uint8_t* pNeedle, int32_
             const __m128i h2 = bothEnds(p + 32, lastOffset, f, l);
             const __m128i h3 = bothEnds(p + 48, lastOffset, f, l);
             if (OZM_LIKELY(sse2::mask8(_mm_or_si128(_mm_or_si128(h0, h1), _mm_or_si128(h2, h3))) == 0)) continue;
-            if ((m = pair(h0, h1)) != 0 && (r = verifyUp(pSrc, c, m, pNeedle, needleLen)) >= 0) return r;
-            if ((m = pair(h2, h3)) != 0 && (r = verifyUp(pSrc, c + 32, m, pNeedle, needleLen)) >= 0) return r;
+            // One mask for the whole step: a branch on which half holds the hit would mispredict.
+            for (uint64_t all = pair(h0, h1) | (uint64_t(pair(h2, h3)) << 32); all != 0; all &= all - 1) {
+                const int32_t k = c + __builtin_ctzll(all);
+                if (needle.at(pSrc + k)) return k;
+            }
         }
         for (; n - c >= 16; c += 16)
             if ((m = sse2::mask8(bothEnds(pSrc + c, lastOffset, f, l))) != 0 &&
-                (r = verifyUp(pSrc, c, m, pNeedle, needleLen)) >= 0)
+                (r = verifyUp(pSrc, c, m, needle)) >= 0)
                 return r;
     }
     // Fewer than 31 candidates, or the fewer than 16 left by the wide loop.
     if (n - c >= 16) {
-        if ((m = first16(pSrc + c, f)) != 0 && (r = verifyUp(pSrc, c, m, pNeedle, needleLen)) >= 0) return r;
+        if ((m = first16(pSrc + c, f)) != 0 && (r = verifyUp(pSrc, c, m, needle)) >= 0) return r;
         c += 16;
     }
     if (n - c >= 8) {
-        if ((m = first8(pSrc + c, f)) != 0 && (r = verifyUp(pSrc, c, m, pNeedle, needleLen)) >= 0) return r;
+        if ((m = first8(pSrc + c, f)) != 0 && (r = verifyUp(pSrc, c, m, needle)) >= 0) return r;
         c += 8;
     }
     if (n - c >= 4) {
-        if ((m = first4(pSrc + c, f)) != 0 && (r = verifyUp(pSrc, c, m, pNeedle, needleLen)) >= 0) return r;
+        if ((m = first4(pSrc + c, f)) != 0 && (r = verifyUp(pSrc, c, m, needle)) >= 0) return r;
         c += 4;
     }
     for (; c < n; ++c)
-        if (pSrc[c] == pNeedle[0] && sameBytes(pSrc + c, pNeedle, needleLen)) return c;
+        if (pSrc[c] == pNeedle[0] && needle.at(pSrc + c)) return c;
     return -1;
 }
 
@@ -163,12 +181,13 @@ int32_t findRev_8u(const uint8_t* pSrc, int32_t len, const uint8_t* pNeedle, int
     const __m128i f = _mm_set1_epi8(static_cast<char>(pNeedle[0]));
     const __m128i l = _mm_set1_epi8(static_cast<char>(pNeedle[needleLen - 1]));
     const int32_t lastOffset = needleLen - 1;
+    const Needle needle(pNeedle, needleLen);
     int32_t e = n, r;  // candidates 0 .. e-1 are still to be tested
     unsigned m;
     if (n >= kWideMin) {
         const int32_t mis = static_cast<int32_t>(reinterpret_cast<uintptr_t>(pSrc + n) & 15);
         if (mis != 0) {
-            if ((m = first16(pSrc + n - 16, f)) != 0 && (r = verifyDown(pSrc, n - 16, m, pNeedle, needleLen)) >= 0)
+            if ((m = first16(pSrc + n - 16, f)) != 0 && (r = verifyDown(pSrc, n - 16, m, needle)) >= 0)
                 return r;
             e = n - mis;
         }
@@ -179,29 +198,29 @@ int32_t findRev_8u(const uint8_t* pSrc, int32_t len, const uint8_t* pNeedle, int
             const __m128i h2 = bothEnds(p + 32, lastOffset, f, l);
             const __m128i h3 = bothEnds(p + 48, lastOffset, f, l);
             if (OZM_LIKELY(sse2::mask8(_mm_or_si128(_mm_or_si128(h0, h1), _mm_or_si128(h2, h3))) == 0)) continue;
-            if ((m = pair(h2, h3)) != 0 && (r = verifyDown(pSrc, e - 32, m, pNeedle, needleLen)) >= 0) return r;
-            if ((m = pair(h0, h1)) != 0 && (r = verifyDown(pSrc, e - 64, m, pNeedle, needleLen)) >= 0) return r;
+            if ((m = pair(h2, h3)) != 0 && (r = verifyDown(pSrc, e - 32, m, needle)) >= 0) return r;
+            if ((m = pair(h0, h1)) != 0 && (r = verifyDown(pSrc, e - 64, m, needle)) >= 0) return r;
         }
         for (; e >= 16; e -= 16)
             if ((m = sse2::mask8(bothEnds(pSrc + e - 16, lastOffset, f, l))) != 0 &&
-                (r = verifyDown(pSrc, e - 16, m, pNeedle, needleLen)) >= 0)
+                (r = verifyDown(pSrc, e - 16, m, needle)) >= 0)
                 return r;
     }
     if (e >= 16) {
         e -= 16;
-        if ((m = first16(pSrc + e, f)) != 0 && (r = verifyDown(pSrc, e, m, pNeedle, needleLen)) >= 0) return r;
+        if ((m = first16(pSrc + e, f)) != 0 && (r = verifyDown(pSrc, e, m, needle)) >= 0) return r;
     }
     if (e >= 8) {
         e -= 8;
-        if ((m = first8(pSrc + e, f)) != 0 && (r = verifyDown(pSrc, e, m, pNeedle, needleLen)) >= 0) return r;
+        if ((m = first8(pSrc + e, f)) != 0 && (r = verifyDown(pSrc, e, m, needle)) >= 0) return r;
     }
     if (e >= 4) {
         e -= 4;
-        if ((m = first4(pSrc + e, f)) != 0 && (r = verifyDown(pSrc, e, m, pNeedle, needleLen)) >= 0) return r;
+        if ((m = first4(pSrc + e, f)) != 0 && (r = verifyDown(pSrc, e, m, needle)) >= 0) return r;
     }
     while (e > 0) {
         --e;
-        if (pSrc[e] == pNeedle[0] && sameBytes(pSrc + e, pNeedle, needleLen)) return e;
+        if (pSrc[e] == pNeedle[0] && needle.at(pSrc + e)) return e;
     }
     return -1;
 }
