@@ -190,8 +190,7 @@ int32_t findC_16u(const uint16_t* pSrc, int32_t len, uint16_t ch) {
     if ((m = eqUnits(sse2::loadu(pSrc), v)) != 0) return lowUnit(m);
     // First 16-byte boundary after pSrc: 1 to 8 units on, inside the 8 units just tested.
     int32_t i = static_cast<int32_t>(((addr + 16) & ~uintptr_t(15)) - addr) >> 1;
-    // Two 64-byte steps per iteration, as in the byte kernel: the loop overhead of one step per
-    // iteration is what held the unit search below the byte search's throughput.
+    // Two 64-byte steps per iteration, as in the byte kernel, halve the loop's overhead per byte.
     for (; len - i >= 64; i += 64) {
         const UnitStep a(pSrc + i, v), b(pSrc + i + 32, v);
         if (OZM_LIKELY(!a.any())) {
