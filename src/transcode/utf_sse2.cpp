@@ -5,8 +5,7 @@
 //   starts with (ASCII, two-byte, or non-overlong three-byte characters) up to its end.
 // - UTF-16 to UTF-8: 16 or 32 ASCII units are narrowed whole, 16 units with one two-byte
 //   character (Latin text) in one step; otherwise each of 8 units up to the first surrogate is
-//   encoded in its lane and the lanes are packed, two at a time, by offsets from a prefix sum of
-//   their lengths.
+//   encoded in its lane and the lanes are packed by offsets from a prefix sum of their lengths.
 // Whatever the block cannot prove (a 4- to 6-byte form, a bad or overlong sequence, a surrogate)
 // takes one rule step (utf_scalar.cpp), and the next block starts after it; so the results are
 // the rule path's results.
@@ -237,16 +236,6 @@ UtfCursor utf8To16Blocks(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, u
     return utf8To16Steps(pSrc, srcLen, pDst, dstLen, bigEndian, UtfCursor{s, d}, srcLen);
 }
 
-// Two units' encodings (4-byte words: the even unit in the low half of each 64-bit lane, the odd
-// one in the high half) joined into one run of bytes per lane: the odd word moves down to just
-// after the even one's length (1, 2 or 3 bytes, from the masks repeated over the lane).
-inline __m128i packPairs(__m128i words, __m128i evenOne, __m128i evenUpToTwo) {
-    const __m128i odd = _mm_andnot_si128(_mm_set_epi32(0, -1, 0, -1), words);
-    const __m128i even = _mm_and_si128(words, _mm_set_epi32(0, -1, 0, -1));
-    const __m128i moved = select(evenOne, _mm_srli_epi64(odd, 24), select(evenUpToTwo, _mm_srli_epi64(odd, 16), _mm_srli_epi64(odd, 8)));
-    return _mm_or_si128(even, moved);
-}
-
 template <bool bigEndian>
 UtfCursor utf16To8Blocks(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_t dstLen) {
     const __m128i zero = _mm_setzero_si128();
@@ -290,10 +279,11 @@ UtfCursor utf16To8Blocks(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, u
                 continue;
             }
             const unsigned otherM = ~asciiM & 0xFFFF;
-            const uint32_t at = static_cast<uint32_t>(__builtin_ctz(otherM));
-            const uint16_t raw = loadUnit(pSrc + s + at);
-            const uint32_t value = bigEndian ? static_cast<uint16_t>((raw << 8) | (raw >> 8)) : raw;
-            if (isOneBit(otherM) && value < 0x800 && dstLen - d >= 17) {
+            const __m128i top5 = _mm_and_si128(_mm_or_si128(a, b), _mm_set1_epi16(static_cast<short>(0xF800)));
+            if (isOneBit(otherM) && byteMask(_mm_cmpeq_epi16(top5, zero)) == 0xFFFF && dstLen - d >= 17) {
+                const uint32_t at = static_cast<uint32_t>(__builtin_ctz(otherM));
+                const uint16_t raw = loadUnit(pSrc + s + at);
+                const uint32_t value = bigEndian ? static_cast<uint16_t>((raw << 8) | (raw >> 8)) : raw;
                 // Fifteen ASCII units and one two-byte character at `at` (Latin text): the
                 // narrowed bytes before it, its two bytes, the narrowed bytes after it one place
                 // on; 17 bytes.
@@ -333,52 +323,36 @@ UtfCursor utf16To8Blocks(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, u
             // for them cost more in mispredicted branches on mixed text than they saved.
             const __m128i lowHalf = select(oneV, u, select(upToTwoV, two, three));
             const __m128i highHalf = _mm_andnot_si128(upToTwoV, last6);
+            alignas(16) uint32_t words[8];
+            storeBlock(words, _mm_unpacklo_epi16(lowHalf, highHalf));
+            storeBlock(words + 4, _mm_unpackhi_epi16(lowHalf, highHalf));
             // Each unit's word goes to the sum of the lengths before it; a shorter word's spare
             // bytes are overwritten by the next one.
             const __m128i length = _mm_add_epi16(_mm_set1_epi16(3), _mm_add_epi16(oneV, upToTwoV));
             __m128i ends = _mm_add_epi16(length, _mm_slli_si128(length, 2));
             ends = _mm_add_epi16(ends, _mm_slli_si128(ends, 4));
             ends = _mm_add_epi16(ends, _mm_slli_si128(ends, 8));
-            if (regular == 8 && dstLen - d >= 32) {
-                // Straight into the destination, two units at a time: each 64-bit lane of the
-                // words holds an even and an odd unit; the odd one moves down next to the even
-                // one's last byte, and the four pairs (2 to 6 bytes each) go out as 8-byte
-                // stores at their offsets, each overwriting the spare bytes of the one before.
-                // The last store's spare bytes (up to 6 past n, inside the capacity) are put
-                // back as they were.
-                uint8_t* out = pDst + d;
-                const __m128i evenOne = _mm_shuffle_epi32(_mm_unpacklo_epi16(oneV, oneV), _MM_SHUFFLE(2, 2, 0, 0));
-                const __m128i evenUpToTwo = _mm_shuffle_epi32(_mm_unpacklo_epi16(upToTwoV, upToTwoV), _MM_SHUFFLE(2, 2, 0, 0));
-                const __m128i evenOneHi = _mm_shuffle_epi32(_mm_unpackhi_epi16(oneV, oneV), _MM_SHUFFLE(2, 2, 0, 0));
-                const __m128i evenUpToTwoHi = _mm_shuffle_epi32(_mm_unpackhi_epi16(upToTwoV, upToTwoV), _MM_SHUFFLE(2, 2, 0, 0));
-                const __m128i pairs01 = packPairs(_mm_unpacklo_epi16(lowHalf, highHalf), evenOne, evenUpToTwo);
-                const __m128i pairs23 = packPairs(_mm_unpackhi_epi16(lowHalf, highHalf), evenOneHi, evenUpToTwoHi);
-                const uint32_t o1 = static_cast<uint32_t>(_mm_extract_epi16(ends, 1));
-                const uint32_t o2 = static_cast<uint32_t>(_mm_extract_epi16(ends, 3));
-                const uint32_t o3 = static_cast<uint32_t>(_mm_extract_epi16(ends, 5));
-                const uint32_t n = static_cast<uint32_t>(_mm_extract_epi16(ends, 7));
-                uint8_t after[8];
-                memcpy(after, out + n, 8);
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(out), pairs01);
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + o1), _mm_unpackhi_epi64(pairs01, pairs01));
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + o2), pairs23);
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + o3), _mm_unpackhi_epi64(pairs23, pairs23));
-                memcpy(out + n, after, 8);
-                s += 8;
-                d += n;
-                afterAscii = n == 8;
-                continue;
-            }
-            alignas(16) uint32_t words[8];
-            storeBlock(words, _mm_unpacklo_epi16(lowHalf, highHalf));
-            storeBlock(words + 4, _mm_unpackhi_epi16(lowHalf, highHalf));
             alignas(16) uint16_t end[8], start[8];
             storeBlock(end, ends);
             storeBlock(start, _mm_sub_epi16(ends, length));
             const uint32_t n = end[regular - 1];
-            alignas(16) uint8_t scratch[32];
-            for (uint32_t i = 0; i < 8; ++i) memcpy(scratch + start[i], &words[i], 4);
-            copyBytesExact(pDst + d, scratch, n);
+            if (regular == 8 && dstLen - d >= 28) {
+                // Straight into the destination; the last word's spare bytes (up to 3 past n,
+                // inside the capacity) are put back as they were.
+                uint8_t* out = pDst + d;
+                uint8_t after[4];
+                memcpy(after, out + n, 4);
+                for (uint32_t i = 0; i < 8; ++i) memcpy(out + start[i], &words[i], 4);
+                memcpy(out + n, after, 4);
+                s += 8;
+                d += n;
+                afterAscii = n == 8;
+                continue;
+            } else {
+                alignas(16) uint8_t scratch[32];
+                for (uint32_t i = 0; i < 8; ++i) memcpy(scratch + start[i], &words[i], 4);
+                copyBytesExact(pDst + d, scratch, n);
+            }
             afterAscii = n == regular;
             s += regular;
             d += n;
