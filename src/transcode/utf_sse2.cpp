@@ -3,9 +3,9 @@
 // - UTF-8 to UTF-16: a block of ASCII (16 or 32 bytes) is widened whole; a block of ASCII with
 //   one two-byte character (Latin text) in one step; otherwise the run of one kind that the block
 //   starts with (ASCII, two-byte, or non-overlong three-byte characters) up to its end.
-// - UTF-16 to UTF-8: 16 or 32 ASCII units are narrowed whole; otherwise each of 8 units up to the
-//   first surrogate is encoded in its lane and the lanes are packed by offsets from a prefix sum
-//   of their lengths.
+// - UTF-16 to UTF-8: 16 or 32 ASCII units are narrowed whole, 16 units with one two-byte
+//   character (Latin text) in one step; otherwise each of 8 units up to the first surrogate is
+//   encoded in its lane and the lanes are packed by offsets from a prefix sum of their lengths.
 // Whatever the block cannot prove (a 4- to 6-byte form, a bad or overlong sequence, a surrogate)
 // takes one rule step (utf_scalar.cpp), and the next block starts after it; so the results are
 // the rule path's results.
@@ -240,9 +240,11 @@ template <bool bigEndian>
 UtfCursor utf16To8Blocks(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_t dstLen) {
     const __m128i zero = _mm_setzero_si128();
     uint32_t s = 0, d = 0;
+    // Long ASCII runs are tried only after a block of ASCII: on mixed text a test of the next
+    // unit is a branch that mispredicts on every other word.
+    bool afterAscii = true;
     while (srcLen - s >= 8) {
-        // Long ASCII runs, tried when the next unit is ASCII.
-        while (srcLen - s >= 32 && dstLen - d >= 32 && (loadUnit(pSrc + s) & (bigEndian ? 0x80FF : 0xFF80)) == 0) {
+        while (afterAscii && srcLen - s >= 32 && dstLen - d >= 32 && (loadUnit(pSrc + s) & (bigEndian ? 0x80FF : 0xFF80)) == 0) {
             __m128i a = loadBlock(pSrc + s), b = loadBlock(pSrc + s + 8);
             __m128i c = loadBlock(pSrc + s + 16), e = loadBlock(pSrc + s + 24);
             if (bigEndian) {
@@ -265,11 +267,37 @@ UtfCursor utf16To8Blocks(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, u
                 a = swapUnits(a);
                 b = swapUnits(b);
             }
-            const __m128i high = _mm_and_si128(_mm_or_si128(a, b), _mm_set1_epi16(static_cast<short>(0xFF80)));
-            if (byteMask(_mm_cmpeq_epi16(high, zero)) == 0xFFFF) {
-                storeBlock(pDst + d, _mm_packus_epi16(a, b));
+            const __m128i notAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+            const unsigned asciiM = byteMask(_mm_packs_epi16(_mm_cmpeq_epi16(_mm_and_si128(a, notAscii), zero),
+                                                             _mm_cmpeq_epi16(_mm_and_si128(b, notAscii), zero)));
+            const __m128i narrowed = _mm_packus_epi16(a, b);
+            if (asciiM == 0xFFFF) {
+                storeBlock(pDst + d, narrowed);
                 s += 16;
                 d += 16;
+                afterAscii = true;
+                continue;
+            }
+            const unsigned otherM = ~asciiM & 0xFFFF;
+            const __m128i top5 = _mm_and_si128(_mm_or_si128(a, b), _mm_set1_epi16(static_cast<short>(0xF800)));
+            if (isOneBit(otherM) && byteMask(_mm_cmpeq_epi16(top5, zero)) == 0xFFFF && dstLen - d >= 17) {
+                const uint32_t at = static_cast<uint32_t>(__builtin_ctz(otherM));
+                const uint16_t raw = loadUnit(pSrc + s + at);
+                const uint32_t value = bigEndian ? static_cast<uint16_t>((raw << 8) | (raw >> 8)) : raw;
+                // Fifteen ASCII units and one two-byte character at `at` (Latin text): the
+                // narrowed bytes before it, its two bytes, the narrowed bytes after it one place
+                // on; 17 bytes.
+                const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+                const __m128i atV = _mm_set1_epi8(static_cast<char>(at));
+                const uint8_t lead = static_cast<uint8_t>(0xC0 | (value >> 6)), cont = static_cast<uint8_t>(0x80 | (value & 0x3F));
+                __m128i bytes = select(_mm_cmpgt_epi8(atV, index), narrowed, _mm_slli_si128(narrowed, 1));
+                bytes = select(_mm_cmpeq_epi8(index, atV), _mm_set1_epi8(static_cast<char>(lead)), bytes);
+                bytes = select(_mm_cmpeq_epi8(index, _mm_add_epi8(atV, _mm_set1_epi8(1))), _mm_set1_epi8(static_cast<char>(cont)), bytes);
+                storeBlock(pDst + d, bytes);
+                pDst[d + 16] = at == 15 ? cont : static_cast<uint8_t>(_mm_extract_epi16(b, 7));
+                s += 16;
+                d += 17;
+                afterAscii = false;
                 continue;
             }
         }
@@ -318,12 +346,14 @@ UtfCursor utf16To8Blocks(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, u
                 memcpy(out + n, after, 4);
                 s += 8;
                 d += n;
+                afterAscii = n == 8;
                 continue;
             } else {
                 alignas(16) uint8_t scratch[32];
                 for (uint32_t i = 0; i < 8; ++i) memcpy(scratch + start[i], &words[i], 4);
                 copyBytesExact(pDst + d, scratch, n);
             }
+            afterAscii = n == regular;
             s += regular;
             d += n;
         }

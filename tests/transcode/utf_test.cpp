@@ -339,6 +339,27 @@ TEST(ConvertUtf, RandomInputMatchesRulesWholeAndInPieces) {
     }
 }
 
+// One non-ASCII unit at each offset of an ASCII run (the shape of Latin text), for every capacity
+// around the end of its output: the rule path's result and nothing written past it.
+TEST(ConvertUtf, OneUnitAmongAsciiMatchesRules) {
+    for (const uint16_t value : {0x80, 0xE9, 0x7FF, 0x800, 0xFFFF, 0xD800}) {
+        for (size_t at = 0; at < 34; ++at) {
+            Units src(40);
+            for (size_t i = 0; i < src.size(); ++i) src[i] = uint16_t('a' + i % 26);
+            src[at] = value;
+            for (int bigEndian = 0; bigEndian <= 1; ++bigEndian) {
+                if (bigEndian) {
+                    for (uint16_t& u : src) u = uint16_t((u << 8) | (u >> 8));
+                }
+                for (uint32_t capacity = 0; capacity <= 44; ++capacity) {
+                    ASSERT_EQ(export16To8(src, capacity, bigEndian), rules16To8(src, capacity, bigEndian))
+                        << value << " at " << at << " capacity " << capacity;
+                }
+            }
+        }
+    }
+}
+
 // Sources flush against either guard and destinations flush against the trailing guard, for
 // every capacity from 0 to the whole output: the result is the rule path's, and resuming where
 // each call stopped with the same capacity rebuilds the one-call result.
