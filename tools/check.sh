@@ -16,8 +16,10 @@ failed=0
 run_preset() {
     local preset=$1
     echo "=== $preset"
-    cmake --preset "$preset" >"build-$preset.log" 2>&1 || { cat "build-$preset.log"; return 1; }
-    cmake --build --preset "$preset" -j"$jobs" >>"build-$preset.log" 2>&1 || { tail -n 60 "build-$preset.log"; return 1; }
+    # A configuration that does not build counts as one failure.
+    cmake --preset "$preset" >"build-$preset.log" 2>&1 || { cat "build-$preset.log"; failed=$((failed + 1)); return 1; }
+    cmake --build --preset "$preset" -j"$jobs" >>"build-$preset.log" 2>&1 ||
+        { tail -n 60 "build-$preset.log"; failed=$((failed + 1)); return 1; }
     local out
     set +e
     out=$(ctest --preset "$preset" -j"$jobs" 2>&1)
