@@ -1,10 +1,9 @@
 // The substitute core library: the four functions of libozmcore with test controls.
 #include "test_core.h"
 
-#include <stdlib.h>
-
 #include <atomic>
 
+#include "core/blocks.h"
 #include "core/cpu_info.h"
 #include "core/ozmcore.h"
 
@@ -23,23 +22,12 @@ extern "C" {
 void* OZM_STDCALL ozmMalloc(int32_t size) {
     ++gAllocations;
     if (gFailAlloc || size < 1) return nullptr;
-    // 16-byte aligned, as the real core's blocks are: 32-bit Windows' malloc gives only 8.
-#if defined(_WIN32)
-    return _aligned_malloc(static_cast<size_t>(size), 16);
-#else
-    void* block = nullptr;
-    if (posix_memalign(&block, 16, static_cast<size_t>(size)) != 0) return nullptr;
-    return block;
-#endif
+    return ozm::core::alignedBlock(static_cast<size_t>(size));
 }
 
 void OZM_STDCALL ozmFree(void* ptr) {
     ++gReleases;
-#if defined(_WIN32)
-    _aligned_free(ptr);
-#else
-    free(ptr);
-#endif
+    ozm::core::releaseBlock(ptr);
 }
 
 int32_t ownGetFeature(ozmCpuFeatures mask) {
