@@ -11,6 +11,8 @@ dlls=$2
 shift 2
 export WINEPREFIX="$prefix"
 export WINEDEBUG="${WINEDEBUG:--all}"
+# No .NET or HTML engine: the prefix is made without offering to download them.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 export WINEPATH="Z:$(printf '%s' "$dlls" | tr / '\\')"
 if [ ! -f "$prefix/system.reg" ]; then
     mkdir -p "$(dirname "$prefix")"
