@@ -1,8 +1,8 @@
 // SSE2 substring search kernels.
 //
-// Both widths filter blocks of candidates by two units of the needle: its last unit and the
-// rarest unit that differs from it (a text of one repeated unit then never passes the filter,
-// whatever the needle's other units), and verify only the candidates that pass both. The filter
+// Both widths filter blocks of candidates by two units of the needle that differ from each other,
+// chosen to be rare in text (so a text of one repeated unit never passes the filter, whatever the
+// needle's other units), and verify only the candidates that pass both. The filter
 // loads of a block never end beyond the last unit of the block's last candidate occurrence, and
 // shorter tails use 8- and 4-byte loads and single units, so no load leaves the text.
 //
@@ -93,26 +93,56 @@ constexpr ByteRanks makeByteRanks() {
 }
 
 constexpr ByteRanks kByteRanks = makeByteRanks();
+// The commonness of the space and the ten most common letters.
+constexpr int32_t kVeryCommon = 190;
 
 template <typename Unit>
 inline int32_t commonness(Unit u) {
     return u < 256 ? kByteRanks.rank[u] : 50;
 }
 
-// The offset of the needle's rarest unit among those that differ from its last unit; 0 when
-// every unit equals the last.
-template <typename Unit>
-int32_t rareOffset(const Unit* pNeedle, int32_t needleLen) {
-    const Unit last = loadUnit(pNeedle + needleLen - 1);
-    int32_t best = 0, bestRank = 1 << 30;
-    for (int32_t k = 0; k + 1 < needleLen; ++k) {
+// The offset of the rarest unit of pNeedle[from .. to-1] that differs from skip (any unit when not
+// hasSkip); the first of equally rare ones, or with Later the last; -1 when there is none.
+template <bool Later, typename Unit>
+int32_t rarestIn(const Unit* pNeedle, int32_t from, int32_t to, bool hasSkip, Unit skip) {
+    // Commonness in the high word, the offset (or its complement) in the low one: the least key
+    // is the unit sought.
+    uint64_t best = ~uint64_t(0);
+    for (int32_t k = from; k < to; ++k) {
         const Unit u = loadUnit(pNeedle + k);
-        if (u != last && commonness(u) < bestRank) {
-            best = k;
-            bestRank = commonness(u);
-        }
+        const uint64_t key = hasSkip && u == skip
+                                 ? ~uint64_t(0)
+                                 : (uint64_t(commonness(u)) << 32) | (Later ? ~uint32_t(k) : uint32_t(k));
+        best = key < best ? key : best;
     }
-    return best;
+    if (best == ~uint64_t(0)) return -1;
+    return static_cast<int32_t>(Later ? ~uint32_t(best) : uint32_t(best));
+}
+
+struct ProbeOffsets {
+    int32_t o1, o2;
+};
+
+// The two units of the needle that the filter compares: its last and its first, as long as they
+// differ and neither is among the most common units of text. In their place come the rarest of
+// the needle's last eight units, and the rarest unit that differs from the other probe among its
+// first and last eight (a longer look would cost more per call than it saves).
+template <typename Unit>
+ProbeOffsets probeOffsets(const Unit* pNeedle, int32_t needleLen) {
+    const int32_t headEnd = needleLen < 8 ? needleLen : 8;
+    const int32_t tailStart = needleLen - 8 > headEnd ? needleLen - 8 : headEnd;
+    int32_t o2 = needleLen - 1;
+    if (commonness(loadUnit(pNeedle + o2)) >= kVeryCommon)
+        o2 = rarestIn<true>(pNeedle, needleLen - 8 > 0 ? needleLen - 8 : 0, needleLen, false, Unit(0));
+    const Unit u2 = loadUnit(pNeedle + o2);
+    const Unit first = loadUnit(pNeedle + 0);
+    if (first != u2 && commonness(first) < kVeryCommon) return {0, o2};
+    int32_t o1 = rarestIn<false>(pNeedle, 0, headEnd, true, u2);
+    const int32_t o1Tail = rarestIn<false>(pNeedle, tailStart, needleLen, true, u2);
+    if (o1 < 0 || (o1Tail >= 0 && commonness(loadUnit(pNeedle + o1Tail)) < commonness(loadUnit(pNeedle + o1))))
+        o1 = o1Tail;
+    if (o1 < 0) o1 = o2 == 0 ? 1 : 0;  // every unit looked at equals the other probe
+    return {o1, o2};
 }
 
 // Whether failed verifications, charged the units each compared, have outgrown the units
@@ -123,11 +153,12 @@ inline bool overBudget(int64_t spent, int32_t advanced, int32_t needleLen) {
 
 // The two probe positions of a needle, each broadcast (bytes) into a vector.
 struct Probe8 {
-    Probe8(const uint8_t* pNeedle, int32_t needleLen)
-        : o1(rareOffset(pNeedle, needleLen)), o2(needleLen - 1),
-          v1(_mm_set1_epi8(static_cast<char>(pNeedle[o1]))), v2(_mm_set1_epi8(static_cast<char>(pNeedle[o2]))) {}
-    // Lanes of the 16 candidates at p whose probe bytes both match; aligned: p + o1 is 16-byte
-    // aligned. The second load ends at the last byte of candidate p + 15's occurrence.
+    Probe8(const uint8_t* pNeedle, int32_t needleLen) : Probe8(pNeedle, probeOffsets(pNeedle, needleLen)) {}
+    Probe8(const uint8_t* pNeedle, ProbeOffsets o)
+        : o1(o.o1), o2(o.o2), v1(_mm_set1_epi8(static_cast<char>(pNeedle[o1]))),
+          v2(_mm_set1_epi8(static_cast<char>(pNeedle[o2]))) {}
+    // Lanes of the 16 candidates at p whose probe bytes both match, p + o1 16-byte aligned. Both
+    // offsets lie inside the needle, so no load ends beyond candidate p + 15's occurrence.
     __m128i block(const uint8_t* p) const {
         return _mm_and_si128(_mm_cmpeq_epi8(sse2::load(p + o1), v1), _mm_cmpeq_epi8(sse2::loadu(p + o2), v2));
     }
@@ -328,12 +359,13 @@ int32_t unitsDiffer(const uint16_t* pText, const uint16_t* pNeedle, int32_t coun
 
 // The two probe positions of a needle, each broadcast (16-bit units) into a vector.
 struct Probe16 {
-    Probe16(const uint16_t* pNeedle, int32_t needleLen)
-        : o1(rareOffset(pNeedle, needleLen)), o2(needleLen - 1), u1(loadUnit(pNeedle + o1)),
+    Probe16(const uint16_t* pNeedle, int32_t needleLen) : Probe16(pNeedle, probeOffsets(pNeedle, needleLen)) {}
+    Probe16(const uint16_t* pNeedle, ProbeOffsets o)
+        : o1(o.o1), o2(o.o2), u1(loadUnit(pNeedle + o1)),
           u2(loadUnit(pNeedle + o2)), v1(_mm_set1_epi16(static_cast<short>(u1))),
           v2(_mm_set1_epi16(static_cast<short>(u2))) {}
-    // Candidates p .. p+7 whose probe units both match, as 16-bit lanes. The second load ends at
-    // the last unit of candidate p + 7's occurrence.
+    // Candidates p .. p+7 whose probe units both match, as 16-bit lanes. No load ends beyond the
+    // last unit of candidate p + 7's occurrence.
     __m128i block(const uint16_t* p) const {
         return _mm_and_si128(_mm_cmpeq_epi16(sse2::loadu(p + o1), v1), _mm_cmpeq_epi16(sse2::loadu(p + o2), v2));
     }
