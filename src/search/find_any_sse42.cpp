@@ -1,10 +1,12 @@
-// SSE4.2 character-set search: the explicit-length string compare in its equal-any mode, with
-// the set in one to five registers. Built with -msse4.2 for this file alone; the exports call
+// SSE4.2 character-set search: the string compare in its equal-any mode, with the set in one to
+// five registers; the implicit-length form scans blocks, the explicit one decides them. Built with -msse4.2 for this file alone; the exports call
 // these kernels only when the core library grants the feature.
 #include <nmmintrin.h>
 
 #include "search/find_any.h"
+#include "search/find_char.h"
 #include "frame/load_partial.h"
+#include "frame/units.h"
 
 namespace ozm {
 
@@ -45,50 +47,67 @@ int32_t stringCompareScan(const Unit* pSrc, int32_t len, const Unit* pSet, int32
         return best == W ? -1 : best;
     };
 
-    // Whether a whole block holds a member: the compare's carry flag, which the compiler takes
-    // from the same instruction as the index.
-    auto any = [&](__m128i block) {
+    // Whether a whole block holds no member, by the explicit-length compare's carry flag.
+    auto cleanExplicit = [&](__m128i block) {
         bool found = false;
         for (int32_t r = 0; r < Registers; ++r) found |= _mm_cmpestrc(set[r], setUnits[r], block, W, kMode) != 0;
-        return found;
+        return !found;
+    };
+    // The same by the implicit-length compare, which runs at about twice the rate: its "above"
+    // answer means no member and no zero unit in the block. A block with a zero unit is
+    // therefore never taken as clean, and the set must hold no zero unit (each register's
+    // implicit length is then its member count, the lanes after the last member being zero).
+    auto cleanImplicit = [&](__m128i block) {
+        bool clean = true;
+        for (int32_t r = 0; r < Registers; ++r) clean &= _mm_cmpistra(set[r], block, kMode) != 0;
+        return clean;
     };
 
     if (len < W) return hit(loadPartial(pSrc, len * int32_t(sizeof(Unit))), len);
-    // The partial block at the far end is covered by the whole block that ends (starts) at the
-    // string's end (start): its units already scanned held no member.
-    // Four independent compares per step keep the string-compare unit busy; the step with a
-    // hit is then searched block by block.
-    if (Forward) {
-        int32_t i = 0;
-        for (; i + 4 * W <= len; i += 4 * W) {
-            if (!(any(load(pSrc + i)) | any(load(pSrc + i + W)) | any(load(pSrc + i + 2 * W)) |
-                  any(load(pSrc + i + 3 * W))))
-                continue;
-            break;
+    // Four independent compares per step keep the string-compare unit busy; a step that is not
+    // clean is searched block by block with the explicit compare, and the scan goes on after it
+    // when the step held only zero units. The partial block at the far end is covered by the
+    // whole block that ends (starts) at the string's end (start): its units already scanned held
+    // no member.
+    auto scan = [&](auto clean) -> int32_t {
+        if (Forward) {
+            int32_t i = 0;
+            for (; i + 4 * W <= len; i += 4 * W) {
+                if (clean(load(pSrc + i)) & clean(load(pSrc + i + W)) & clean(load(pSrc + i + 2 * W)) &
+                    clean(load(pSrc + i + 3 * W)))
+                    continue;
+                for (int32_t k = 0; k < 4 * W; k += W)
+                    if (int32_t index = hit(load(pSrc + i + k), W); index >= 0) return i + k + index;
+            }
+            for (; i + W <= len; i += W)
+                if (int32_t index = hit(load(pSrc + i), W); index >= 0) return i + index;
+            if (i < len)
+                if (int32_t index = hit(load(pSrc + len - W), W); index >= 0) return len - W + index;
+        } else {
+            int32_t end = len;
+            for (; end >= 4 * W; end -= 4 * W) {
+                if (clean(load(pSrc + end - W)) & clean(load(pSrc + end - 2 * W)) & clean(load(pSrc + end - 3 * W)) &
+                    clean(load(pSrc + end - 4 * W)))
+                    continue;
+                for (int32_t k = W; k <= 4 * W; k += W)
+                    if (int32_t index = hit(load(pSrc + end - k), W); index >= 0) return end - k + index;
+            }
+            for (; end >= W; end -= W)
+                if (int32_t index = hit(load(pSrc + end - W), W); index >= 0) return end - W + index;
+            if (end > 0) return hit(load(pSrc), W);
         }
-        for (; i + W <= len; i += W) {
-            int32_t index = hit(load(pSrc + i), W);
-            if (index >= 0) return i + index;
-        }
-        if (i < len) {
-            int32_t index = hit(load(pSrc + len - W), W);
-            if (index >= 0) return len - W + index;
-        }
-    } else {
-        int32_t end = len;
-        for (; end >= 4 * W; end -= 4 * W) {
-            if (!(any(load(pSrc + end - W)) | any(load(pSrc + end - 2 * W)) | any(load(pSrc + end - 3 * W)) |
-                  any(load(pSrc + end - 4 * W))))
-                continue;
-            break;
-        }
-        for (; end >= W; end -= W) {
-            int32_t index = hit(load(pSrc + end - W), W);
-            if (index >= 0) return end - W + index;
-        }
-        if (end > 0) return hit(load(pSrc), W);
+        return -1;
+    };
+
+    // A zero member rules the implicit compare out.
+    bool zeroMember = false;
+    for (int32_t r = 0; r < Registers; ++r) {
+        const __m128i zero = sizeof(Unit) == 1 ? _mm_cmpeq_epi8(set[r], _mm_setzero_si128())
+                                               : _mm_cmpeq_epi16(set[r], _mm_setzero_si128());
+        const uint32_t lanes = (1u << (setUnits[r] * sizeof(Unit))) - 1;
+        zeroMember |= (static_cast<uint32_t>(_mm_movemask_epi8(zero)) & lanes) != 0;
     }
-    return -1;
+    return zeroMember ? scan(cleanExplicit) : scan(cleanImplicit);
 }
 
 template <typename Unit, bool Forward>
@@ -105,16 +124,27 @@ int32_t dispatch(const Unit* pSrc, int32_t len, const Unit* pSet, int32_t setLen
 
 }  // namespace
 
+// A single member is the single-unit search, and two to four members are compared faster by
+// the broadcast kernel; sets above one register (bytes) go to the flag table, which beats four
+// and five string compares per block. Every kernel gives the same result.
 int32_t findCAny_8u_sse42(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen) {
+    if (setLen == 1) return findC_8u(pSrc, len, pSet[0]);
+    if (setLen > 16) return findCAny_8u_base(pSrc, len, pSet, setLen);
     return dispatch<uint8_t, true>(pSrc, len, pSet, setLen);
 }
 int32_t findRevCAny_8u_sse42(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen) {
+    if (setLen == 1) return findRevC_8u(pSrc, len, pSet[0]);
+    if (setLen > 16) return findRevCAny_8u_base(pSrc, len, pSet, setLen);
     return dispatch<uint8_t, false>(pSrc, len, pSet, setLen);
 }
 int32_t findCAny_16u_sse42(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen) {
+    if (setLen == 1) return findC_16u(pSrc, len, loadUnit(pSet));
+    if (setLen <= 4) return findCAny_16u_base(pSrc, len, pSet, setLen);
     return dispatch<uint16_t, true>(pSrc, len, pSet, setLen);
 }
 int32_t findRevCAny_16u_sse42(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen) {
+    if (setLen == 1) return findRevC_16u(pSrc, len, loadUnit(pSet));
+    if (setLen <= 4) return findRevCAny_16u_base(pSrc, len, pSet, setLen);
     return dispatch<uint16_t, false>(pSrc, len, pSet, setLen);
 }
 

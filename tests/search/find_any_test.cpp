@@ -127,6 +127,39 @@ void kernelChoices(const Family<Unit>& f, const std::vector<int32_t>& lengths, c
     }
 }
 
+// Zero units scattered through long strings, with sets that hold the zero unit and sets that do
+// not: the block scans must neither stop at a zero unit nor take one for a member, whichever
+// compare form they use.
+template <typename Unit>
+void zeroUnitsInText(const Family<Unit>& f) {
+    ozmtest::GuardedRegion a(400 * sizeof(Unit)), b(64 * sizeof(Unit));
+    ozmtest::Rng rng(13);
+    for (ozmtest::Feature feature : kFeatures) {
+        ozmtest::CoreOverride core;
+        core.feature(feature);
+        for (int round = 0; round < 3000; ++round) {
+            const int32_t setLen = static_cast<int32_t>(rng.range(1, 20));
+            const int32_t len = static_cast<int32_t>(rng.range(0, 400));
+            Unit* set = b.atEnd<Unit>(setLen);
+            // Members from 1..30 (the zero unit only in some sets); the text mostly units above
+            // 30, zero units often, a few members.
+            for (int32_t k = 0; k < setLen; ++k) set[k] = static_cast<Unit>(rng.range(1, 30));
+            if (round % 3 == 0) set[rng.range(0, setLen - 1)] = 0;
+            Unit* src = round % 2 ? a.atEnd<Unit>(len) : a.atStart<Unit>();
+            for (int32_t i = 0; i < len; ++i) {
+                const int64_t pick = rng.range(0, 99);
+                src[i] = static_cast<Unit>(pick < 10 ? 0 : pick < 12 ? rng.range(1, 30) : rng.range(31, f.maxUnit));
+            }
+            expectBoth(f, src, len, set, setLen);
+        }
+    }
+}
+
+TEST(FindCAny, ZeroUnitsInText) {
+    zeroUnitsInText(k8u);
+    zeroUnitsInText(k16u);
+}
+
 TEST(FindCAny, KernelChoices8u) {
     kernelChoices(k8u, {15, 16, 17, 31, 33, 4095, 32768}, {1, 9, 10, 15, 16, 17, 32, 33, 64, 65, 80, 81, 200});
 }
