@@ -1,0 +1,506 @@
+// The block conversion kernels, shared by the SSE2 build (utf_sse2.cpp) and the SSE4.2 one
+// (utf_sse42.cpp), which defines OZM_UTF_SHUFFLE and so adds byte-shuffle steps. Everything here
+// has internal linkage, so that each file's copy keeps its own instruction set.
+//
+// Each kernel looks at 16 source bytes (8 or 16 units) at a time and converts what it can prove
+// regular without the rule path:
+// - UTF-8 to UTF-16: a block of ASCII (16 or 32 bytes) is widened whole; a block of ASCII with
+//   one two-byte character (Latin text) in one step; otherwise the run of one kind that the block
+//   starts with (ASCII, two-byte, or non-overlong three-byte characters) up to its end.
+// - UTF-16 to UTF-8: 16 or 32 ASCII units are narrowed whole, 16 units with one two-byte
+//   character (Latin text) in one step; otherwise each of 8 units up to the first surrogate is
+//   encoded in its lane and the lanes are packed by offsets from a prefix sum of their lengths;
+//   with byte shuffles, runs of such blocks are packed by table shuffles instead (packRun).
+// Whatever the block cannot prove (a 4- to 6-byte form, a bad or overlong sequence, a surrogate)
+// takes one rule step (utf_scalar.cpp), and the next block starts after it; so the results are
+// the rule path's results.
+//
+// A block only starts when the destination has room for all it can produce, so the kernels never
+// stop inside a block; the last characters before the destination fills, and the source's last
+// few units, go through the rule path, which decides where to stop. Nothing past the units
+// reported written changes: partial stores put back what they cover beyond their count.
+#pragma once
+
+#include <emmintrin.h>
+#if OZM_UTF_SHUFFLE
+#include <smmintrin.h>
+#endif
+
+#include <string.h>
+
+#include "frame/units.h"
+#include "transcode/utf.h"
+
+namespace ozm {
+
+namespace {
+
+
+inline __m128i loadBlock(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+inline void storeBlock(void* p, __m128i v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
+inline __m128i swapUnits(__m128i v) { return _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8)); }
+inline __m128i select(__m128i mask, __m128i ifSet, __m128i ifClear) {
+    return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, ifClear));
+}
+inline unsigned byteMask(__m128i v) { return static_cast<unsigned>(_mm_movemask_epi8(v)); }
+// One bit per 16-bit lane of a compare result.
+inline unsigned unitMask(__m128i v) { return byteMask(_mm_packs_epi16(v, _mm_setzero_si128())); }
+
+// Stores 16 ASCII bytes as 16 units.
+inline void widenAscii(uint16_t* pDst, __m128i bytes, bool bigEndian) {
+    const __m128i zero = _mm_setzero_si128();
+    if (bigEndian) {
+        storeBlock(pDst, _mm_unpacklo_epi8(zero, bytes));
+        storeBlock(pDst + 8, _mm_unpackhi_epi8(zero, bytes));
+    } else {
+        storeBlock(pDst, _mm_unpacklo_epi8(bytes, zero));
+        storeBlock(pDst + 8, _mm_unpackhi_epi8(bytes, zero));
+    }
+}
+
+inline bool isOneBit(unsigned m) { return m != 0 && (m & (m - 1)) == 0; }
+
+// An exact copy of n bytes (1 to 24) from a scratch block: a few overlapping stores, so that
+// nothing past n is written.
+inline void copyBytesExact(uint8_t* pDst, const uint8_t* scratch, uint32_t n) {
+    if (n >= 8) {
+        // [0, 8), [middle, middle + 8) and [n - 8, n) cover [0, n) for n up to 24 without a branch.
+        const uint32_t middle = n >= 16 ? 8 : n - 8;
+        memcpy(pDst, scratch, 8);
+        memcpy(pDst + middle, scratch + middle, 8);
+        memcpy(pDst + n - 8, scratch + n - 8, 8);
+    } else {
+        for (uint32_t i = 0; i < n; ++i) pDst[i] = scratch[i];
+    }
+}
+
+// The values of eight two-byte characters, one per 16-bit lane: lead (low byte) and
+// continuation (high byte).
+inline __m128i pairValues(__m128i v) {
+    return _mm_or_si128(_mm_slli_epi16(_mm_and_si128(v, _mm_set1_epi16(0x1F)), 6),
+                        _mm_and_si128(_mm_srli_epi16(v, 8), _mm_set1_epi16(0x3F)));
+}
+
+// Stores the first n units of (first8, last8) at pDst, where `span` units (8 or 16, inside the
+// capacity) may be touched: the units from n on are loaded and stored back unchanged, so no
+// branch depends on n and nothing past n changes.
+inline void storeUnitsBelow(uint16_t* pDst, uint32_t span, __m128i first8, __m128i last8, uint32_t n) {
+    const __m128i nV = _mm_set1_epi16(static_cast<short>(n));
+    const __m128i loIndex = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+    storeBlock(pDst, select(_mm_cmpgt_epi16(nV, loIndex), first8, loadBlock(pDst)));
+    if (span == 16) {
+        const __m128i hiIndex = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
+        storeBlock(pDst + 8, select(_mm_cmpgt_epi16(nV, hiIndex), last8, loadBlock(pDst + 8)));
+    }
+}
+
+template <bool bigEndian>
+UtfCursor utf8To16Blocks(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uint32_t dstLen) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i loIndex = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), hiIndex = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
+    uint32_t s = 0, d = 0;
+    while (srcLen - s >= 16 && dstLen - d >= 16) {
+        if (srcLen - s >= 32 && dstLen - d >= 32 && pSrc[s] < 0x80) {
+            const __m128i a = loadBlock(pSrc + s), b = loadBlock(pSrc + s + 16);
+            if (byteMask(_mm_or_si128(a, b)) == 0) {
+                widenAscii(pDst + d, a, bigEndian);
+                widenAscii(pDst + d + 16, b, bigEndian);
+                s += 32;
+                d += 32;
+                continue;
+            }
+        }
+        const __m128i v = loadBlock(pSrc + s);
+        const unsigned nonAsciiM = byteMask(v);
+        if (nonAsciiM == 0) {
+            widenAscii(pDst + d, v, bigEndian);
+            s += 16;
+            d += 16;
+            continue;
+        }
+        // Classes by signed compares: 0x80-0xBF continuation, 0xC2-0xDF two-byte lead,
+        // 0xE0-0xEF three-byte lead.
+        const __m128i contV = _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xC0)));
+        const __m128i lead2V = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(0xC1))),
+                                             _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xE0))));
+        const unsigned asciiM = ~nonAsciiM & 0xFFFF;
+        const unsigned contM = byteMask(contV), lead2M = byteMask(lead2V);
+        const __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
+        uint16_t* out = pDst + d;
+
+        if (pSrc[s] >= 0xE0 && pSrc[s] <= 0xEF) {
+            // Three-byte characters at bytes 0, 3, 6, 9 (0xE0 must be followed by 0xA0-0xBF, else the
+            // value fits in two bytes): the number of them in a row, up to five.
+            const unsigned lead3M = byteMask(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(0xDF))),
+                                                           _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xF0)))));
+            const unsigned e0M = byteMask(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xE0))));
+            const unsigned lowContM = byteMask(_mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xA0))));
+            const unsigned triples = lead3M & (contM >> 1) & (contM >> 2) & ~(e0M & (lowContM >> 1));
+            const unsigned every3 =
+                (triples & 1) | ((triples >> 2) & 2) | ((triples >> 4) & 4) | ((triples >> 6) & 8) | ((triples >> 8) & 16);
+            const uint32_t tripleRun = static_cast<uint32_t>(__builtin_ctz(~every3));  // 0 to 5
+            if (tripleRun != 0) {
+                const uint32_t run = tripleRun;
+                // Move character j to 32-bit lane j (shifting left by j bytes puts byte 3j at 4j) and
+                // decode the lanes.
+                const __m128i lane0 = _mm_setr_epi32(-1, 0, 0, 0), lane1 = _mm_setr_epi32(0, -1, 0, 0);
+                const __m128i lane2 = _mm_setr_epi32(0, 0, -1, 0), lane3 = _mm_setr_epi32(0, 0, 0, -1);
+                const __m128i w = _mm_or_si128(_mm_or_si128(_mm_and_si128(v, lane0), _mm_and_si128(_mm_slli_si128(v, 1), lane1)),
+                                               _mm_or_si128(_mm_and_si128(_mm_slli_si128(v, 2), lane2), _mm_and_si128(_mm_slli_si128(v, 3), lane3)));
+                __m128i value = _mm_or_si128(_mm_slli_epi32(_mm_and_si128(w, _mm_set1_epi32(0x0F)), 12),
+                                             _mm_srli_epi32(_mm_and_si128(w, _mm_set1_epi32(0x3F00)), 2));
+                value = _mm_or_si128(value, _mm_and_si128(_mm_srli_epi32(w, 16), _mm_set1_epi32(0x3F)));
+                // packs saturates signed values: sign-extend the low 16 bits first.
+                value = _mm_srai_epi32(_mm_slli_epi32(value, 16), 16);
+                __m128i units = _mm_packs_epi32(value, value);
+                // The fifth character, bytes 12-14, goes to lane 4.
+                const uint32_t fifth = ((pSrc[s + 12] & 0x0Fu) << 12) | ((pSrc[s + 13] & 0x3Fu) << 6) | (pSrc[s + 14] & 0x3Fu);
+                units = _mm_insert_epi16(units, static_cast<int>(fifth), 4);
+                if (bigEndian) units = swapUnits(units);
+                if (run == 5) {
+                    storeUnitsBelow(out, 8, units, zero, 5);
+                    s += 15;
+                    d += 5;
+                    continue;
+                }
+                storeUnitsBelow(out, 8, units, zero, run);
+                s += 3 * run;
+                d += run;
+                continue;
+            }
+        }
+        if (isOneBit(lead2M) && contM == (lead2M << 1) && (asciiM | lead2M | contM) == 0xFFFF) {
+            // Fourteen ASCII bytes and one two-byte character at `at` (at most 14): widen, close
+            // the gap after `at`, and put the character's value there; 15 units.
+            const uint32_t at = static_cast<uint32_t>(__builtin_ctz(lead2M));
+            const __m128i atV = _mm_set1_epi16(static_cast<short>(at));
+            const uint16_t value = static_cast<uint16_t>(((pSrc[s + at] & 0x1F) << 6) | (pSrc[s + at + 1] & 0x3F));
+            const __m128i valueV = _mm_set1_epi16(static_cast<short>(value));
+            __m128i first8 = select(_mm_cmpgt_epi16(loIndex, atV), _mm_or_si128(_mm_srli_si128(lo, 2), _mm_slli_si128(hi, 14)), lo);
+            __m128i last8 = select(_mm_cmpgt_epi16(hiIndex, atV), _mm_srli_si128(hi, 2), hi);
+            first8 = select(_mm_cmpeq_epi16(loIndex, atV), valueV, first8);
+            last8 = select(_mm_cmpeq_epi16(hiIndex, atV), valueV, last8);
+            storeUnitsBelow(out, 16, bigEndian ? swapUnits(first8) : first8, bigEndian ? swapUnits(last8) : last8, 15);
+            s += 16;
+            d += 15;
+            continue;
+        }
+        const uint32_t asciiAt = static_cast<uint32_t>(__builtin_ctz(asciiM | 0x10000));
+        if (isOneBit(asciiM & 0x7FFF) && (asciiAt & 1) == 0) {
+            // Two-byte characters around one ASCII byte at `asciiAt` (words of Cyrillic, Greek
+            // and the like): bytes 0-14 are 7 pairs and the ASCII byte, the pairs after it at odd
+            // offsets. Byte 15 waits for the next block. 8 units.
+            const unsigned leads = (0x5555u & ((1u << asciiAt) - 1)) | (0x2AAAu & ~((2u << asciiAt) - 1));
+            if ((lead2M & 0x7FFF) == leads && (contM & 0x7FFF) == (leads << 1)) {
+                const uint32_t before = asciiAt / 2;
+                const __m128i shifted = _mm_srli_si128(v, 1);
+                const __m128i early = pairValues(v), late = _mm_slli_si128(pairValues(shifted), 2);
+                const __m128i beforeV = _mm_set1_epi16(static_cast<short>(before));
+                __m128i units = select(_mm_cmpgt_epi16(beforeV, loIndex), early, late);
+                units = select(_mm_cmpeq_epi16(beforeV, loIndex), _mm_set1_epi16(static_cast<short>(pSrc[s + asciiAt])), units);
+                storeBlock(out, bigEndian ? swapUnits(units) : units);
+                s += 15;
+                d += 8;
+                continue;
+            }
+        }
+        // Otherwise the block is converted up to the end of the run of one kind of character it
+        // starts with: ASCII, two-byte or three-byte characters.
+        const uint32_t asciiRun = static_cast<uint32_t>(__builtin_ctz(nonAsciiM));
+        if (asciiRun != 0) {
+            const uint32_t run = asciiRun;
+            if (bigEndian) {
+                storeUnitsBelow(out, 16, _mm_unpacklo_epi8(zero, v), _mm_unpackhi_epi8(zero, v), run);
+            } else {
+                storeUnitsBelow(out, 16, lo, hi, run);
+            }
+            s += run;
+            d += run;
+            continue;
+        }
+        // Two-byte characters at bytes 0, 2, 4, ...: the number of them in a row.
+        const unsigned pairs = lead2M & (contM >> 1) & 0x5555;
+        const uint32_t pairRun = static_cast<uint32_t>(__builtin_ctz(~pairs & 0x15555)) / 2;
+        if (pairRun != 0) {
+            const uint32_t run = pairRun;
+            __m128i value = pairValues(v);
+            if (bigEndian) value = swapUnits(value);
+            // A full block advances by a constant: the next load then need not wait for this
+            // block's masks (the branch is predicted on text of long runs).
+            if (run == 8) {
+                storeBlock(out, value);
+                s += 16;
+                d += 8;
+                continue;
+            }
+            storeUnitsBelow(out, 8, value, zero, run);
+            s += 2 * run;
+            d += run;
+            continue;
+        }
+        // Anything else (4- to 6-byte forms, bad or overlong sequences) takes one rule step.
+        const UtfCursor next = utf8To16Steps(pSrc, srcLen, pDst, dstLen, bigEndian, UtfCursor{s, d}, s + 1);
+        if (next.src == s) return next;  // a pair that does not fit
+        s = next.src;
+        d = next.dst;
+    }
+    return utf8To16Steps(pSrc, srcLen, pDst, dstLen, bigEndian, UtfCursor{s, d}, srcLen);
+}
+
+#if OZM_UTF_SHUFFLE
+// Byte shuffles that pack the UTF-8 forms of four units, each in the low bytes of a 32-bit word,
+// into consecutive bytes; entry (notOne | three << 4) by the units' length bits (bit i of notOne:
+// unit i takes two bytes or more, bit i of three: three bytes). Lanes after the packed bytes are
+// zero.
+struct PackEntry {
+    uint8_t shuffle[16];
+    uint32_t len;
+};
+struct PackTable {
+    PackEntry e[256];
+};
+constexpr PackTable makePackTable() {
+    PackTable t{};
+    for (int idx = 0; idx < 256; ++idx) {
+        int p = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int len = (idx >> (4 + i)) & 1 ? 3 : (idx >> i) & 1 ? 2 : 1;
+            for (int b = 0; b < len; ++b) t.e[idx].shuffle[p++] = static_cast<uint8_t>(4 * i + b);
+        }
+        t.e[idx].len = static_cast<uint32_t>(p);
+        for (; p < 16; ++p) t.e[idx].shuffle[p] = 0x80;
+    }
+    return t;
+}
+constexpr PackTable kPack = makePackTable();
+
+// down[k]: lane i takes lane i + k (zero past 15); up[j]: lane i takes lane i - j (zero below j).
+struct ShiftTable {
+    uint8_t down[17][16], up[17][16];
+};
+constexpr ShiftTable makeShiftTable() {
+    ShiftTable t{};
+    for (int k = 0; k <= 16; ++k)
+        for (int i = 0; i < 16; ++i) {
+            t.down[k][i] = static_cast<uint8_t>(i + k < 16 ? i + k : 0x80);
+            t.up[k][i] = static_cast<uint8_t>(i >= k ? i - k : 0x80);
+        }
+    return t;
+}
+constexpr ShiftTable kShift = makeShiftTable();
+
+struct PackRun {
+    UtfCursor at;
+    bool endedOnAscii;  // stopped before a block of eight ASCII units
+};
+
+// Converts blocks of eight units without surrogates from `at` on, each with two table shuffles,
+// while the destination has 48 units of room; stops before a block with a surrogate or of eight
+// ASCII units, which other steps take faster. Each block writes 16 bytes at its start and 16
+// after its first four units' bytes, so up to 12 bytes past its output are overwritten; their
+// original values travel in a register (`kept`, the 16 bytes from the current output position,
+// assembled from loads beyond the last store, so no load waits for a store) and are put back
+// at the end. Nothing past the output changes.
+template <bool bigEndian>
+PackRun packRun(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_t dstLen, UtfCursor at) {
+    const __m128i zero = _mm_setzero_si128();
+    uint32_t s = at.src, d = at.dst;
+    __m128i kept = loadBlock(pDst + d);
+    bool ascii = false;
+    while (srcLen - s >= 8 && dstLen - d >= 48) {
+        __m128i u = loadBlock(pSrc + s);
+        if (bigEndian) u = swapUnits(u);
+        const __m128i top5 = _mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xF800)));
+        if (byteMask(_mm_cmpeq_epi16(top5, _mm_set1_epi16(static_cast<short>(0xD800)))) != 0) break;
+        const __m128i oneV = _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
+        const unsigned notOneM = unitMask(oneV) ^ 0xFFu;
+        if (notOneM == 0) {
+            ascii = true;
+            break;
+        }
+        const __m128i upToTwoV = _mm_cmpeq_epi16(top5, zero);
+        const unsigned threeM = unitMask(upToTwoV) ^ 0xFFu;
+        const __m128i last6 = _mm_or_si128(_mm_and_si128(u, _mm_set1_epi16(0x3F)), _mm_set1_epi16(0x80));
+        const __m128i two = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(u, 6), _mm_set1_epi16(0xC0)), _mm_slli_epi16(last6, 8));
+        const __m128i middle6 = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(u, 6), _mm_set1_epi16(0x3F)), _mm_set1_epi16(0x80));
+        const __m128i three = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(u, 12), _mm_set1_epi16(0xE0)), _mm_slli_epi16(middle6, 8));
+        const __m128i lowHalf = select(oneV, u, select(upToTwoV, two, three));
+        const __m128i highHalf = _mm_andnot_si128(upToTwoV, last6);
+        const PackEntry& e0 = kPack.e[(notOneM & 0xF) | ((threeM & 0xF) << 4)];
+        const PackEntry& e1 = kPack.e[(notOneM >> 4) | (threeM & 0xF0)];
+        const __m128i p0 = _mm_shuffle_epi8(_mm_unpacklo_epi16(lowHalf, highHalf), loadBlock(e0.shuffle));
+        const __m128i p1 = _mm_shuffle_epi8(_mm_unpackhi_epi16(lowHalf, highHalf), loadBlock(e1.shuffle));
+        const uint32_t n = e0.len + e1.len;  // 9 to 24
+        uint8_t* out = pDst + d;
+        // Bytes 16-47 from here have not been stored to yet (the previous block's stores ended
+        // before byte 12): with `kept`, the original bytes 0-47.
+        const __m128i mem = loadBlock(out + 16), mem2 = loadBlock(out + 32);
+        storeBlock(out, p0);
+        storeBlock(out + e0.len, p1);
+        // The original bytes n to n + 15: from (kept, mem) or, for n above 16, (mem, mem2).
+        const bool far = n > 16;
+        const __m128i farV = _mm_set1_epi8(far ? -1 : 0);
+        const uint32_t k = far ? n - 16 : n;
+        kept = _mm_or_si128(_mm_shuffle_epi8(select(farV, mem, kept), loadBlock(kShift.down[k])),
+                            _mm_shuffle_epi8(select(farV, mem2, mem), loadBlock(kShift.up[16 - k])));
+        s += 8;
+        d += n;
+    }
+    storeBlock(pDst + d, kept);
+    return {UtfCursor{s, d}, ascii};
+}
+#endif
+
+template <bool bigEndian>
+UtfCursor utf16To8Blocks(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_t dstLen) {
+    const __m128i zero = _mm_setzero_si128();
+    uint32_t s = 0, d = 0;
+    // Long ASCII runs are tried only after a block of ASCII: on mixed text a test of the next
+    // unit is a branch that mispredicts on every other word.
+    bool afterAscii = true;
+    while (srcLen - s >= 8) {
+        while (afterAscii && srcLen - s >= 32 && dstLen - d >= 32 && (loadUnit(pSrc + s) & (bigEndian ? 0x80FF : 0xFF80)) == 0) {
+            __m128i a = loadBlock(pSrc + s), b = loadBlock(pSrc + s + 8);
+            __m128i c = loadBlock(pSrc + s + 16), e = loadBlock(pSrc + s + 24);
+            if (bigEndian) {
+                a = swapUnits(a);
+                b = swapUnits(b);
+                c = swapUnits(c);
+                e = swapUnits(e);
+            }
+            const __m128i any = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, e));
+            if (byteMask(_mm_cmpeq_epi16(_mm_and_si128(any, _mm_set1_epi16(static_cast<short>(0xFF80))), zero)) != 0xFFFF) break;
+            storeBlock(pDst + d, _mm_packus_epi16(a, b));
+            storeBlock(pDst + d + 16, _mm_packus_epi16(c, e));
+            s += 32;
+            d += 32;
+        }
+        if (srcLen - s < 8) break;
+        if (srcLen - s >= 16 && dstLen - d >= 16) {
+            __m128i a = loadBlock(pSrc + s), b = loadBlock(pSrc + s + 8);
+            if (bigEndian) {
+                a = swapUnits(a);
+                b = swapUnits(b);
+            }
+            const __m128i notAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+            const unsigned asciiM = byteMask(_mm_packs_epi16(_mm_cmpeq_epi16(_mm_and_si128(a, notAscii), zero),
+                                                             _mm_cmpeq_epi16(_mm_and_si128(b, notAscii), zero)));
+            const __m128i narrowed = _mm_packus_epi16(a, b);
+            if (asciiM == 0xFFFF) {
+                storeBlock(pDst + d, narrowed);
+                s += 16;
+                d += 16;
+                afterAscii = true;
+                continue;
+            }
+            const unsigned otherM = ~asciiM & 0xFFFF;
+            const __m128i top5 = _mm_and_si128(_mm_or_si128(a, b), _mm_set1_epi16(static_cast<short>(0xF800)));
+            if (isOneBit(otherM) && byteMask(_mm_cmpeq_epi16(top5, zero)) == 0xFFFF && dstLen - d >= 17) {
+                const uint32_t at = static_cast<uint32_t>(__builtin_ctz(otherM));
+                const uint16_t raw = loadUnit(pSrc + s + at);
+                const uint32_t value = bigEndian ? static_cast<uint16_t>((raw << 8) | (raw >> 8)) : raw;
+                // Fifteen ASCII units and one two-byte character at `at` (Latin text): the
+                // narrowed bytes before it, its two bytes, the narrowed bytes after it one place
+                // on; 17 bytes.
+                const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+                const __m128i atV = _mm_set1_epi8(static_cast<char>(at));
+                const uint8_t lead = static_cast<uint8_t>(0xC0 | (value >> 6)), cont = static_cast<uint8_t>(0x80 | (value & 0x3F));
+                __m128i bytes = select(_mm_cmpgt_epi8(atV, index), narrowed, _mm_slli_si128(narrowed, 1));
+                bytes = select(_mm_cmpeq_epi8(index, atV), _mm_set1_epi8(static_cast<char>(lead)), bytes);
+                bytes = select(_mm_cmpeq_epi8(index, _mm_add_epi8(atV, _mm_set1_epi8(1))), _mm_set1_epi8(static_cast<char>(cont)), bytes);
+                storeBlock(pDst + d, bytes);
+                pDst[d + 16] = at == 15 ? cont : static_cast<uint8_t>(_mm_extract_epi16(b, 7));
+                s += 16;
+                d += 17;
+                afterAscii = false;
+                continue;
+            }
+        }
+#if OZM_UTF_SHUFFLE
+        if (dstLen - d >= 48) {
+            const PackRun run = packRun<bigEndian>(pSrc, srcLen, pDst, dstLen, UtfCursor{s, d});
+            if (run.at.src != s || run.endedOnAscii) {
+                s = run.at.src;
+                d = run.at.dst;
+                afterAscii = run.endedOnAscii;
+                if (run.endedOnAscii && srcLen - s >= 8 && dstLen - d >= 8) {
+                    // The eight ASCII units it stopped before.
+                    __m128i a = loadBlock(pSrc + s);
+                    if (bigEndian) a = swapUnits(a);
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(pDst + d), _mm_packus_epi16(a, a));
+                    s += 8;
+                    d += 8;
+                }
+                continue;
+            }
+        }
+#endif
+        // Eight units make at most 24 bytes.
+        if (dstLen - d < 24) break;
+        __m128i u = loadBlock(pSrc + s);
+        if (bigEndian) u = swapUnits(u);
+        const __m128i top5 = _mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xF800)));
+        const __m128i oneV = _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
+        const __m128i upToTwoV = _mm_cmpeq_epi16(top5, zero);
+        const unsigned surrogateM = unitMask(_mm_cmpeq_epi16(top5, _mm_set1_epi16(static_cast<short>(0xD800))));
+        const uint32_t regular = surrogateM == 0 ? 8 : static_cast<uint32_t>(__builtin_ctz(surrogateM));
+
+        // Two-byte form: lead (0xC0 | u >> 6) in the low byte, continuation in the high byte.
+        const __m128i last6 = _mm_or_si128(_mm_and_si128(u, _mm_set1_epi16(0x3F)), _mm_set1_epi16(0x80));
+        const __m128i two = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(u, 6), _mm_set1_epi16(0xC0)), _mm_slli_epi16(last6, 8));
+        // Three-byte form: lead and middle byte in the 16-bit lane, the last byte beside it.
+        const __m128i middle6 = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(u, 6), _mm_set1_epi16(0x3F)), _mm_set1_epi16(0x80));
+        const __m128i three = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(u, 12), _mm_set1_epi16(0xE0)), _mm_slli_epi16(middle6, 8));
+        if (regular != 0) {
+            // Each unit as a 4-byte word: bytes 0-1 in `lowHalf`, byte 2 in `highHalf`. Blocks of
+            // one shape (all ASCII, all two- or three-byte) take this path too: special cases
+            // for them cost more in mispredicted branches on mixed text than they saved.
+            const __m128i lowHalf = select(oneV, u, select(upToTwoV, two, three));
+            const __m128i highHalf = _mm_andnot_si128(upToTwoV, last6);
+            alignas(16) uint32_t words[8];
+            storeBlock(words, _mm_unpacklo_epi16(lowHalf, highHalf));
+            storeBlock(words + 4, _mm_unpackhi_epi16(lowHalf, highHalf));
+            // Each unit's word goes to the sum of the lengths before it; a shorter word's spare
+            // bytes are overwritten by the next one.
+            const __m128i length = _mm_add_epi16(_mm_set1_epi16(3), _mm_add_epi16(oneV, upToTwoV));
+            __m128i ends = _mm_add_epi16(length, _mm_slli_si128(length, 2));
+            ends = _mm_add_epi16(ends, _mm_slli_si128(ends, 4));
+            ends = _mm_add_epi16(ends, _mm_slli_si128(ends, 8));
+            alignas(16) uint16_t end[8], start[8];
+            storeBlock(end, ends);
+            storeBlock(start, _mm_sub_epi16(ends, length));
+            const uint32_t n = end[regular - 1];
+            if (regular == 8 && dstLen - d >= 28) {
+                // Straight into the destination; the last word's spare bytes (up to 3 past n,
+                // inside the capacity) are put back as they were.
+                uint8_t* out = pDst + d;
+                uint8_t after[4];
+                memcpy(after, out + n, 4);
+                for (uint32_t i = 0; i < 8; ++i) memcpy(out + start[i], &words[i], 4);
+                memcpy(out + n, after, 4);
+                s += 8;
+                d += n;
+                afterAscii = n == 8;
+                continue;
+            } else {
+                alignas(16) uint8_t scratch[32];
+                for (uint32_t i = 0; i < 8; ++i) memcpy(scratch + start[i], &words[i], 4);
+                copyBytesExact(pDst + d, scratch, n);
+            }
+            afterAscii = n == regular;
+            s += regular;
+            d += n;
+        }
+        if (regular != 8) {
+            const UtfCursor next = utf16To8Steps(pSrc, srcLen, pDst, dstLen, bigEndian, UtfCursor{s, d}, s + 1);
+            if (next.src == s) return next;  // does not fit
+            s = next.src;
+            d = next.dst;
+        }
+    }
+    return utf16To8Steps(pSrc, srcLen, pDst, dstLen, bigEndian, UtfCursor{s, d}, srcLen);
+}
+
+}  // namespace
+
+}  // namespace ozm
