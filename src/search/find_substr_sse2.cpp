@@ -128,7 +128,18 @@ struct ProbeOffsets {
 // the needle's last eight units, and the rarest unit that differs from the other probe among its
 // first and last eight (a longer look would cost more per call than it saves).
 template <typename Unit>
-ProbeOffsets probeOffsets(const Unit* pNeedle, int32_t needleLen) {
+__attribute__((noinline)) ProbeOffsets rareProbeOffsets(const Unit* pNeedle, int32_t needleLen);
+
+// The common case stays inline and cheap; the search among the needle's units is out of line.
+template <typename Unit>
+inline ProbeOffsets probeOffsets(const Unit* pNeedle, int32_t needleLen) {
+    const Unit first = loadUnit(pNeedle + 0), last = loadUnit(pNeedle + needleLen - 1);
+    if (first != last && commonness(first) < kVeryCommon && commonness(last) < kVeryCommon) return {0, needleLen - 1};
+    return rareProbeOffsets(pNeedle, needleLen);
+}
+
+template <typename Unit>
+ProbeOffsets rareProbeOffsets(const Unit* pNeedle, int32_t needleLen) {
     const int32_t headEnd = needleLen < 8 ? needleLen : 8;
     const int32_t tailStart = needleLen - 8 > headEnd ? needleLen - 8 : headEnd;
     int32_t o2 = needleLen - 1;
