@@ -116,6 +116,21 @@ void ozmTo8(benchmark::State& state, const Corpus& c) {
         benchmark::DoNotOptimize(out.data());
     }
 }
+// The SSE2 kernels, which the exports take when the core library denies SSE4.2.
+void sse2To16(benchmark::State& state, const Corpus& c) {
+    std::vector<uint16_t> out(c.utf16.size());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ozm::utf8To16(c.utf8.data(), static_cast<uint32_t>(c.utf8.size()), out.data(),
+                                               static_cast<uint32_t>(out.size()), false));
+    }
+}
+void sse2To8(benchmark::State& state, const Corpus& c) {
+    std::vector<uint8_t> out(c.utf8.size());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ozm::utf16To8(c.utf16.data(), static_cast<uint32_t>(c.utf16.size()), out.data(),
+                                               static_cast<uint32_t>(out.size()), false));
+    }
+}
 void rulesTo16(benchmark::State& state, const Corpus& c) {
     std::vector<uint16_t> out(c.utf16.size());
     for (auto _ : state) {
@@ -221,18 +236,18 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        printf("\n%-13s %-9s %9s %13s %11s %9s %10s %10s\n", "corpus", "direction", "ozm GB/s", "westmere/ozm", "widest/ozm",
-               "ICU/ozm", "iconv/ozm", "rules/ozm");
+        printf("\n%-13s %-9s %9s %13s %11s %9s %10s %10s %9s\n", "corpus", "direction", "ozm GB/s", "westmere/ozm",
+               "widest/ozm", "ICU/ozm", "iconv/ozm", "rules/ozm", "sse2/ozm");
         for (const Corpus& c : corpora()) {
             for (const char* dir : {"8to16", "16to8"}) {
                 const std::string key = std::string("/") + dir + "/" + c.name;
                 const double ours = time("ozm" + key);
                 if (ours <= 0) continue;
                 // Times are in microseconds per iteration, one iteration converts the corpus.
-                printf("%-13s %-9s %9.2f %13s %11s %9s %10s %10s\n", c.name.c_str(), dir, double(c.utf8.size()) / ours / 1e3,
+                printf("%-13s %-9s %9.2f %13s %11s %9s %10s %10s %9s\n", c.name.c_str(), dir, double(c.utf8.size()) / ours / 1e3,
                        ratio(time("westmere" + key), ours).c_str(), ratio(time("widest" + key), ours).c_str(),
                        ratio(time("icu" + key), ours).c_str(), ratio(time("iconv" + key), ours).c_str(),
-                       ratio(time("rules" + key), ours).c_str());
+                       ratio(time("rules" + key), ours).c_str(), ratio(time("sse2" + key), ours).c_str());
             }
         }
     }
@@ -265,6 +280,7 @@ void registerAll() {
 #endif
         {"iconv", iconvTo16, iconvTo8},
         {"rules", rulesTo16, rulesTo8},
+        {"sse2", sse2To16, sse2To8},
     };
 #if OZM_HAVE_SIMDUTF
     if (simdutfKernel("westmere") != nullptr) entries.push_back({"westmere", westmereTo16, westmereTo8});

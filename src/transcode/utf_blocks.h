@@ -94,6 +94,246 @@ inline void storeUnitsBelow(uint16_t* pDst, uint32_t span, __m128i first8, __m12
     }
 }
 
+#if OZM_UTF_SHUFFLE
+// Byte shuffles that pack the UTF-8 forms of four units, each in the low bytes of a 32-bit word,
+// into consecutive bytes; entry (notOne | three << 4) by the units' length bits (bit i of notOne:
+// unit i takes two bytes or more, bit i of three: three bytes). Lanes after the packed bytes are
+// zero.
+struct PackEntry {
+    uint8_t shuffle[16];
+    uint32_t len;
+};
+struct PackTable {
+    PackEntry e[256];
+};
+constexpr PackTable makePackTable() {
+    PackTable t{};
+    for (int idx = 0; idx < 256; ++idx) {
+        int p = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int len = (idx >> (4 + i)) & 1 ? 3 : (idx >> i) & 1 ? 2 : 1;
+            for (int b = 0; b < len; ++b) t.e[idx].shuffle[p++] = static_cast<uint8_t>(4 * i + b);
+        }
+        t.e[idx].len = static_cast<uint32_t>(p);
+        for (; p < 16; ++p) t.e[idx].shuffle[p] = 0x80;
+    }
+    return t;
+}
+constexpr PackTable kPack = makePackTable();
+
+// down[k]: lane i takes lane i + k (zero past 15); up[j]: lane i takes lane i - j (zero below j).
+struct ShiftTable {
+    uint8_t down[17][16], up[17][16];
+};
+constexpr ShiftTable makeShiftTable() {
+    ShiftTable t{};
+    for (int k = 0; k <= 16; ++k)
+        for (int i = 0; i < 16; ++i) {
+            t.down[k][i] = static_cast<uint8_t>(i + k < 16 ? i + k : 0x80);
+            t.up[k][i] = static_cast<uint8_t>(i >= k ? i - k : 0x80);
+        }
+    return t;
+}
+constexpr ShiftTable kShift = makeShiftTable();
+
+struct PackRun {
+    UtfCursor at;
+    bool endedOnAscii;  // stopped before sixteen ASCII units
+};
+
+// Shuffles that pack eight units' one- or two-byte forms, each in a 16-bit lane (ASCII in the
+// low byte), by dropping the high byte of the ASCII lanes; entry by the units that take two
+// bytes (bit i: unit i).
+struct PairPackTable {
+    uint8_t shuffle[256][16];
+};
+constexpr PairPackTable makePairPackTable() {
+    PairPackTable t{};
+    for (int m = 0; m < 256; ++m) {
+        int p = 0;
+        for (int i = 0; i < 8; ++i) {
+            t.shuffle[m][p++] = static_cast<uint8_t>(2 * i);
+            if ((m >> i) & 1) t.shuffle[m][p++] = static_cast<uint8_t>(2 * i + 1);
+        }
+        for (; p < 16; ++p) t.shuffle[m][p] = 0x80;
+    }
+    return t;
+}
+constexpr PairPackTable kPairPack = makePairPackTable();
+
+// Converts blocks of eight units without surrogates from `at` on with table shuffles: one for a
+// block of one- and two-byte forms, one per half block otherwise. Stops before a block with a
+// surrogate or of sixteen ASCII units (which other steps take faster), and while fewer than 20
+// source units or 60 bytes of room are left. A block's stores reach up to 12 bytes past its
+// output; the run leaves off with at least 12 source units whose output fits in the room left,
+// and the steps after it write their output in order, so those bytes are overwritten before the
+// conversion ends: nothing past the output is changed in the end.
+template <bool bigEndian>
+PackRun packRun(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_t dstLen, UtfCursor at) {
+    const __m128i zero = _mm_setzero_si128();
+    uint32_t s = at.src, d = at.dst;
+    bool ascii = false;
+    while (srcLen - s >= 20 && dstLen - d >= 60) {
+        __m128i u = loadBlock(pSrc + s);
+        if (bigEndian) u = swapUnits(u);
+        const __m128i top5 = _mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xF800)));
+        if (byteMask(_mm_cmpeq_epi16(top5, _mm_set1_epi16(static_cast<short>(0xD800)))) != 0) break;
+        const __m128i oneV = _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
+        const unsigned notOneM = unitMask(oneV) ^ 0xFFu;
+        if (notOneM == 0) {
+            // Eight ASCII units: the ASCII steps take a run of them faster, a few are packed here.
+            const __m128i next = loadBlock(pSrc + s + 8);
+            if ((byteMask(_mm_cmpeq_epi16(_mm_and_si128(next, _mm_set1_epi16(static_cast<short>(bigEndian ? 0x80FF : 0xFF80))),
+                                          zero)) == 0xFFFF)) {
+                ascii = true;
+                break;
+            }
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(pDst + d), _mm_packus_epi16(u, u));
+            s += 8;
+            d += 8;
+            continue;
+        }
+        const __m128i upToTwoV = _mm_cmpeq_epi16(top5, zero);
+        const unsigned threeM = unitMask(upToTwoV) ^ 0xFFu;
+        const __m128i last6 = _mm_or_si128(_mm_and_si128(u, _mm_set1_epi16(0x3F)), _mm_set1_epi16(0x80));
+        const __m128i two = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(u, 6), _mm_set1_epi16(0xC0)), _mm_slli_epi16(last6, 8));
+        uint8_t* out = pDst + d;
+        if (threeM == 0) {
+            // Eight or more bytes of one- and two-byte forms in one register.
+            const __m128i forms = select(oneV, u, two);
+            storeBlock(out, _mm_shuffle_epi8(forms, loadBlock(kPairPack.shuffle[notOneM])));
+            s += 8;
+            d += 8 + static_cast<uint32_t>(__builtin_popcount(notOneM));
+            continue;
+        }
+        const __m128i middle6 = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(u, 6), _mm_set1_epi16(0x3F)), _mm_set1_epi16(0x80));
+        const __m128i three = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(u, 12), _mm_set1_epi16(0xE0)), _mm_slli_epi16(middle6, 8));
+        const __m128i lowHalf = select(oneV, u, select(upToTwoV, two, three));
+        const __m128i highHalf = _mm_andnot_si128(upToTwoV, last6);
+        const PackEntry& e0 = kPack.e[(notOneM & 0xF) | ((threeM & 0xF) << 4)];
+        const PackEntry& e1 = kPack.e[(notOneM >> 4) | (threeM & 0xF0)];
+        storeBlock(out, _mm_shuffle_epi8(_mm_unpacklo_epi16(lowHalf, highHalf), loadBlock(e0.shuffle)));
+        storeBlock(out + e0.len, _mm_shuffle_epi8(_mm_unpackhi_epi16(lowHalf, highHalf), loadBlock(e1.shuffle)));
+        s += 8;
+        d += e0.len + e1.len;
+    }
+    return {UtfCursor{s, d}, ascii};
+}
+#endif
+
+#if OZM_UTF_SHUFFLE
+// Positions of the set bits of a byte, lowest first, the lanes after them 8; and their count.
+struct BitPositions {
+    uint8_t at[256][8];
+    uint8_t count[256];
+};
+constexpr BitPositions makeBitPositions() {
+    BitPositions t{};
+    for (int m = 0; m < 256; ++m) {
+        int n = 0;
+        for (int i = 0; i < 8; ++i)
+            if ((m >> i) & 1) t.at[m][n++] = static_cast<uint8_t>(i);
+        t.count[m] = static_cast<uint8_t>(n);
+        for (; n < 8; ++n) t.at[m][n] = 8;
+    }
+    return t;
+}
+constexpr BitPositions kBitPositions = makeBitPositions();
+
+// Decodes blocks of 16 bytes holding one-, two- and three-byte characters in any mix, up to
+// eight characters per block, with byte shuffles: the starts of the characters (the bytes that
+// are not continuation bytes) are gathered into lanes, each character's bytes are shuffled to
+// its lane, and a character is taken only when its lead byte is a valid one- to three-byte lead
+// (not an overlong 0xE0 form) and the next character starts right where it ends; so every
+// character taken is one the rule path decodes the same way. It pays on text of three-byte
+// characters, and stops before a block without one, a block that starts with a continuation
+// byte or any other lead, or that is mostly ASCII; and while fewer than 37 source bytes or 16
+// units of room are left. A block stores eight units, up to seven past its output; the run
+// leaves off with at least 21 source bytes, whose first seven units fit in the room left and
+// are written in order by the steps after it, so nothing past the output is changed in the end.
+template <bool bigEndian>
+UtfCursor decodeRun(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uint32_t dstLen, UtfCursor at) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    uint32_t s = at.src, d = at.dst;
+    // The lead bytes of 64 source bytes from `base` in one mask, so that each block's advance
+    // follows from the mask alone and not from its own load.
+    uint64_t leads64 = 0;
+    uint32_t p = 64;  // s - base
+    while (srcLen - s >= 37 && dstLen - d >= 16) {
+        if (p > 48) {
+            if (srcLen - s < 64) break;
+            p = 0;
+            const __m128i cont = _mm_set1_epi8(static_cast<char>(0xC0));
+            uint64_t m = 0;
+            for (int k = 0; k < 4; ++k)
+                m |= uint64_t(byteMask(_mm_cmplt_epi8(loadBlock(pSrc + s + 16 * k), cont))) << (16 * k);
+            leads64 = ~m;
+        }
+        const unsigned leadM = static_cast<unsigned>(leads64 >> p) & 0xFFFF;
+        if ((leadM & 1) == 0) break;
+        const __m128i v = loadBlock(pSrc + s);
+        const unsigned nonAsciiM = byteMask(v);
+        if (__builtin_popcount(nonAsciiM) <= 2) break;
+        // The start of character j in lane j (16 after the last one): the low byte's positions,
+        // then the high byte's, 8 on.
+        const uint32_t lowCount = kBitPositions.count[leadM & 0xFF];
+        const __m128i lowStarts = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kBitPositions.at[leadM & 0xFF]));
+        const __m128i highStarts = _mm_add_epi8(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kBitPositions.at[leadM >> 8])), _mm_set1_epi8(8));
+        const __m128i starts = select(_mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(lowCount)), lane), lowStarts,
+                                      _mm_shuffle_epi8(highStarts, loadBlock(kShift.up[lowCount])));
+        const __m128i b0 = _mm_shuffle_epi8(v, starts);
+        const __m128i b1 = _mm_shuffle_epi8(v, _mm_add_epi8(starts, _mm_set1_epi8(1)));
+        const __m128i b2 = _mm_shuffle_epi8(v, _mm_add_epi8(starts, _mm_set1_epi8(2)));
+        // Classes by signed compares, as in the block kernel.
+        const __m128i asciiV = _mm_cmpgt_epi8(b0, _mm_set1_epi8(-1));
+        const __m128i twoV = _mm_and_si128(_mm_cmpgt_epi8(b0, _mm_set1_epi8(static_cast<char>(0xC1))),
+                                           _mm_cmplt_epi8(b0, _mm_set1_epi8(static_cast<char>(0xE0))));
+        const __m128i overlongV = _mm_and_si128(_mm_cmpeq_epi8(b0, _mm_set1_epi8(static_cast<char>(0xE0))),
+                                                _mm_cmplt_epi8(b1, _mm_set1_epi8(static_cast<char>(0xA0))));
+        const __m128i threeV = _mm_andnot_si128(
+            overlongV, _mm_and_si128(_mm_cmpgt_epi8(b0, _mm_set1_epi8(static_cast<char>(0xDF))),
+                                     _mm_cmplt_epi8(b0, _mm_set1_epi8(static_cast<char>(0xF0)))));
+        // Lengths 1 to 3, and 0x40 for any other lead, which no start can follow.
+        const __m128i validV = _mm_or_si128(asciiV, _mm_or_si128(twoV, threeV));
+        const __m128i length = _mm_or_si128(
+            _mm_or_si128(_mm_and_si128(asciiV, _mm_set1_epi8(1)), _mm_and_si128(twoV, _mm_set1_epi8(2))),
+            _mm_or_si128(_mm_and_si128(threeV, _mm_set1_epi8(3)), _mm_andnot_si128(validV, _mm_set1_epi8(0x40))));
+        // The block takes its first `count` characters: eight when a ninth starts in it, else
+        // all but the last, which may not end in it. The advance comes from the lead positions
+        // alone, so the next block's load need not wait for the checks; a character that fails
+        // them (its end is not the next one's start) ends the run before this block.
+        const uint32_t leads = static_cast<uint32_t>(__builtin_popcount(leadM));
+        const uint32_t count = leads > 8 ? 8 : leads - 1;
+        if (count == 0 || byteMask(threeV) == 0) break;
+        // The start of character `count`: the last lead when all but the last are taken, else
+        // the ninth, which lies in the high byte.
+        const uint32_t lastLead = static_cast<uint32_t>(31 - __builtin_clz(leadM));
+        const uint32_t ninth = kBitPositions.at[leadM >> 8][(8 - lowCount) & 7] + 8u;
+        const uint32_t used = leads > 8 ? ninth : lastLead;
+        const __m128i ends = _mm_add_epi8(starts, length);
+        const unsigned fits = byteMask(_mm_cmpeq_epi8(ends, _mm_srli_si128(starts, 1)));
+        const unsigned wanted = (1u << count) - 1;
+        if ((fits & wanted) != wanted) break;
+        // Values in 16-bit lanes.
+        const __m128i w0 = _mm_unpacklo_epi8(b0, zero), w1 = _mm_unpacklo_epi8(b1, zero), w2 = _mm_unpacklo_epi8(b2, zero);
+        const __m128i low6 = _mm_and_si128(w1, _mm_set1_epi16(0x3F));
+        const __m128i two = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(w0, _mm_set1_epi16(0x1F)), 6), low6);
+        const __m128i three = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(w0, 12), _mm_slli_epi16(low6, 6)),
+                                           _mm_and_si128(w2, _mm_set1_epi16(0x3F)));
+        __m128i units = select(_mm_unpacklo_epi8(asciiV, asciiV), w0,
+                               select(_mm_unpacklo_epi8(twoV, twoV), two, three));
+        if (bigEndian) units = swapUnits(units);
+        storeBlock(pDst + d, units);
+        s += used;
+        p += used;
+        d += count;
+    }
+    return UtfCursor{s, d};
+}
+#endif
+
 template <bool bigEndian>
 UtfCursor utf8To16Blocks(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uint32_t dstLen) {
     const __m128i zero = _mm_setzero_si128();
@@ -118,6 +358,16 @@ UtfCursor utf8To16Blocks(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, u
             d += 16;
             continue;
         }
+#if OZM_UTF_SHUFFLE
+        if (pSrc[s] >= 0xE0 && pSrc[s] <= 0xEF) {
+            const UtfCursor next = decodeRun<bigEndian>(pSrc, srcLen, pDst, dstLen, UtfCursor{s, d});
+            if (next.src != s) {
+                s = next.src;
+                d = next.dst;
+                continue;
+            }
+        }
+#endif
         // Classes by signed compares: 0x80-0xBF continuation, 0xC2-0xDF two-byte lead,
         // 0xE0-0xEF three-byte lead.
         const __m128i contV = _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xC0)));
@@ -247,110 +497,6 @@ UtfCursor utf8To16Blocks(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, u
     return utf8To16Steps(pSrc, srcLen, pDst, dstLen, bigEndian, UtfCursor{s, d}, srcLen);
 }
 
-#if OZM_UTF_SHUFFLE
-// Byte shuffles that pack the UTF-8 forms of four units, each in the low bytes of a 32-bit word,
-// into consecutive bytes; entry (notOne | three << 4) by the units' length bits (bit i of notOne:
-// unit i takes two bytes or more, bit i of three: three bytes). Lanes after the packed bytes are
-// zero.
-struct PackEntry {
-    uint8_t shuffle[16];
-    uint32_t len;
-};
-struct PackTable {
-    PackEntry e[256];
-};
-constexpr PackTable makePackTable() {
-    PackTable t{};
-    for (int idx = 0; idx < 256; ++idx) {
-        int p = 0;
-        for (int i = 0; i < 4; ++i) {
-            const int len = (idx >> (4 + i)) & 1 ? 3 : (idx >> i) & 1 ? 2 : 1;
-            for (int b = 0; b < len; ++b) t.e[idx].shuffle[p++] = static_cast<uint8_t>(4 * i + b);
-        }
-        t.e[idx].len = static_cast<uint32_t>(p);
-        for (; p < 16; ++p) t.e[idx].shuffle[p] = 0x80;
-    }
-    return t;
-}
-constexpr PackTable kPack = makePackTable();
-
-// down[k]: lane i takes lane i + k (zero past 15); up[j]: lane i takes lane i - j (zero below j).
-struct ShiftTable {
-    uint8_t down[17][16], up[17][16];
-};
-constexpr ShiftTable makeShiftTable() {
-    ShiftTable t{};
-    for (int k = 0; k <= 16; ++k)
-        for (int i = 0; i < 16; ++i) {
-            t.down[k][i] = static_cast<uint8_t>(i + k < 16 ? i + k : 0x80);
-            t.up[k][i] = static_cast<uint8_t>(i >= k ? i - k : 0x80);
-        }
-    return t;
-}
-constexpr ShiftTable kShift = makeShiftTable();
-
-struct PackRun {
-    UtfCursor at;
-    bool endedOnAscii;  // stopped before a block of eight ASCII units
-};
-
-// Converts blocks of eight units without surrogates from `at` on, each with two table shuffles,
-// while the destination has 48 units of room; stops before a block with a surrogate or of eight
-// ASCII units, which other steps take faster. Each block writes 16 bytes at its start and 16
-// after its first four units' bytes, so up to 12 bytes past its output are overwritten; their
-// original values travel in a register (`kept`, the 16 bytes from the current output position,
-// assembled from loads beyond the last store, so no load waits for a store) and are put back
-// at the end. Nothing past the output changes.
-template <bool bigEndian>
-PackRun packRun(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_t dstLen, UtfCursor at) {
-    const __m128i zero = _mm_setzero_si128();
-    uint32_t s = at.src, d = at.dst;
-    __m128i kept = loadBlock(pDst + d);
-    bool ascii = false;
-    while (srcLen - s >= 8 && dstLen - d >= 48) {
-        __m128i u = loadBlock(pSrc + s);
-        if (bigEndian) u = swapUnits(u);
-        const __m128i top5 = _mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xF800)));
-        if (byteMask(_mm_cmpeq_epi16(top5, _mm_set1_epi16(static_cast<short>(0xD800)))) != 0) break;
-        const __m128i oneV = _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
-        const unsigned notOneM = unitMask(oneV) ^ 0xFFu;
-        if (notOneM == 0) {
-            ascii = true;
-            break;
-        }
-        const __m128i upToTwoV = _mm_cmpeq_epi16(top5, zero);
-        const unsigned threeM = unitMask(upToTwoV) ^ 0xFFu;
-        const __m128i last6 = _mm_or_si128(_mm_and_si128(u, _mm_set1_epi16(0x3F)), _mm_set1_epi16(0x80));
-        const __m128i two = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(u, 6), _mm_set1_epi16(0xC0)), _mm_slli_epi16(last6, 8));
-        const __m128i middle6 = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(u, 6), _mm_set1_epi16(0x3F)), _mm_set1_epi16(0x80));
-        const __m128i three = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(u, 12), _mm_set1_epi16(0xE0)), _mm_slli_epi16(middle6, 8));
-        const __m128i lowHalf = select(oneV, u, select(upToTwoV, two, three));
-        const __m128i highHalf = _mm_andnot_si128(upToTwoV, last6);
-        const PackEntry& e0 = kPack.e[(notOneM & 0xF) | ((threeM & 0xF) << 4)];
-        const PackEntry& e1 = kPack.e[(notOneM >> 4) | (threeM & 0xF0)];
-        const __m128i p0 = _mm_shuffle_epi8(_mm_unpacklo_epi16(lowHalf, highHalf), loadBlock(e0.shuffle));
-        const __m128i p1 = _mm_shuffle_epi8(_mm_unpackhi_epi16(lowHalf, highHalf), loadBlock(e1.shuffle));
-        const uint32_t n = e0.len + e1.len;  // 9 to 24
-        uint8_t* out = pDst + d;
-        // Bytes 16-47 from here have not been stored to yet (the previous block's stores ended
-        // before byte 12): with `kept`, the original bytes 0-47.
-        const __m128i mem = loadBlock(out + 16), mem2 = loadBlock(out + 32);
-        storeBlock(out, p0);
-        storeBlock(out + e0.len, p1);
-        // The original bytes n to n + 15: from (kept, mem) or, for n above 16, (mem, mem2).
-        const bool far = n > 16;
-        const __m128i farV = _mm_set1_epi8(far ? -1 : 0);
-        const uint32_t k = far ? n - 16 : n;
-        kept = _mm_or_si128(_mm_shuffle_epi8(select(farV, mem, kept), loadBlock(kShift.down[k])),
-                            _mm_shuffle_epi8(select(farV, mem2, mem), loadBlock(kShift.up[16 - k])));
-        s += 8;
-        d += n;
-    }
-    storeBlock(pDst + d, kept);
-    return {UtfCursor{s, d}, ascii};
-}
-#endif
-
 template <bool bigEndian>
 UtfCursor utf16To8Blocks(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_t dstLen) {
     const __m128i zero = _mm_setzero_si128();
@@ -417,7 +563,7 @@ UtfCursor utf16To8Blocks(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, u
             }
         }
 #if OZM_UTF_SHUFFLE
-        if (dstLen - d >= 48) {
+        if (dstLen - d >= 60) {
             const PackRun run = packRun<bigEndian>(pSrc, srcLen, pDst, dstLen, UtfCursor{s, d});
             if (run.at.src != s || run.endedOnAscii) {
                 s = run.at.src;
