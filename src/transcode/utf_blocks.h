@@ -161,23 +161,66 @@ constexpr PairPackTable makePairPackTable() {
 }
 constexpr PairPackTable kPairPack = makePairPackTable();
 
-// Converts blocks of eight units without surrogates from `at` on with table shuffles: one for a
-// block of one- and two-byte forms, one per half block otherwise. Stops before a block with a
-// surrogate or of sixteen ASCII units (which other steps take faster), and while fewer than 20
-// source units or 60 bytes of room are left. A block's stores reach up to 12 bytes past its
-// output; the run leaves off with at least 12 source units whose output fits in the room left,
-// and the steps after it write their output in order, so those bytes are overwritten before the
-// conversion ends: nothing past the output is changed in the end.
+// Packs the UTF-8 forms of eight units without surrogates (u, with its ASCII and up-to-two-byte
+// lanes and the masks of units taking two bytes or more and three bytes) by one table shuffle per
+// half block; stores reach up to 28 bytes from pOut. Returns the bytes of the eight forms.
+inline uint32_t packEight(uint8_t* pOut, __m128i u, __m128i oneV, __m128i upToTwoV, unsigned notOneM, unsigned threeM) {
+    const __m128i last6 = _mm_or_si128(_mm_and_si128(u, _mm_set1_epi16(0x3F)), _mm_set1_epi16(0x80));
+    const __m128i two = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(u, 6), _mm_set1_epi16(0xC0)), _mm_slli_epi16(last6, 8));
+    const __m128i middle6 = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(u, 6), _mm_set1_epi16(0x3F)), _mm_set1_epi16(0x80));
+    const __m128i three = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(u, 12), _mm_set1_epi16(0xE0)), _mm_slli_epi16(middle6, 8));
+    const __m128i lowHalf = select(oneV, u, select(upToTwoV, two, three));
+    const __m128i highHalf = _mm_andnot_si128(upToTwoV, last6);
+    const PackEntry& e0 = kPack.e[(notOneM & 0xF) | ((threeM & 0xF) << 4)];
+    const PackEntry& e1 = kPack.e[(notOneM >> 4) | (threeM & 0xF0)];
+    storeBlock(pOut, _mm_shuffle_epi8(_mm_unpacklo_epi16(lowHalf, highHalf), loadBlock(e0.shuffle)));
+    storeBlock(pOut + e0.len, _mm_shuffle_epi8(_mm_unpackhi_epi16(lowHalf, highHalf), loadBlock(e1.shuffle)));
+    return e0.len + e1.len;
+}
+
+// Converts blocks of eight units from `at` on with table shuffles: one for a block of one- and
+// two-byte forms, one per half block otherwise; a block with a surrogate pair is converted up to
+// the pair, and the pair in four bytes. Stops before a block with any other surrogate or before
+// sixteen ASCII units (which other steps take faster), and while fewer than 33 source units or
+// 100 bytes of room are left. A step's stores reach up to 24 bytes past its output; the run
+// leaves off with at least 24 source units, whose output fits in the room left, and the steps
+// after it write their output in order, so those bytes are overwritten before the conversion
+// ends: nothing past the output is changed in the end.
 template <bool bigEndian>
 PackRun packRun(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_t dstLen, UtfCursor at) {
     const __m128i zero = _mm_setzero_si128();
+    auto u16 = [](const uint16_t* p) -> uint32_t {
+        const uint16_t raw = loadUnit(p);
+        return bigEndian ? static_cast<uint16_t>((raw << 8) | (raw >> 8)) : raw;
+    };
     uint32_t s = at.src, d = at.dst;
     bool ascii = false;
-    while (srcLen - s >= 20 && dstLen - d >= 60) {
+    while (srcLen - s >= 33 && dstLen - d >= 100) {
         __m128i u = loadBlock(pSrc + s);
         if (bigEndian) u = swapUnits(u);
         const __m128i top5 = _mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xF800)));
-        if (byteMask(_mm_cmpeq_epi16(top5, _mm_set1_epi16(static_cast<short>(0xD800)))) != 0) break;
+        const unsigned surrogateM = unitMask(_mm_cmpeq_epi16(top5, _mm_set1_epi16(static_cast<short>(0xD800))));
+        if (surrogateM != 0) {
+            // The units before the first surrogate as below, then a pair in four bytes; a
+            // surrogate that is not the high unit of a pair ends the run.
+            const uint32_t k = static_cast<uint32_t>(__builtin_ctz(surrogateM));
+            const uint32_t hi = u16(pSrc + s + k), lo = u16(pSrc + s + k + 1);
+            if (hi > 0xDBFF || lo < 0xDC00 || lo > 0xDFFF) break;
+            const uint32_t below = (1u << k) - 1;
+            const __m128i oneV = _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
+            const __m128i upToTwoV = _mm_cmpeq_epi16(top5, zero);
+            const unsigned notOneM = unitMask(oneV) ^ 0xFFu, threeM = unitMask(upToTwoV) ^ 0xFFu;
+            uint8_t* out = pDst + d;
+            if (k != 0) packEight(out, u, oneV, upToTwoV, notOneM, threeM);
+            const uint32_t n = k + static_cast<uint32_t>(__builtin_popcount(notOneM & below) + __builtin_popcount(threeM & below));
+            const uint32_t v = 0x10000 + (((hi & 0x3FF) << 10) | (lo & 0x3FF));
+            const uint8_t four[4] = {static_cast<uint8_t>(0xF0 | (v >> 18)), static_cast<uint8_t>(0x80 | ((v >> 12) & 0x3F)),
+                                     static_cast<uint8_t>(0x80 | ((v >> 6) & 0x3F)), static_cast<uint8_t>(0x80 | (v & 0x3F))};
+            memcpy(out + n, four, 4);
+            s += k + 2;
+            d += n + 4;
+            continue;
+        }
         const __m128i oneV = _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
         const unsigned notOneM = unitMask(oneV) ^ 0xFFu;
         if (notOneM == 0) {
@@ -206,16 +249,8 @@ PackRun packRun(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_t d
             d += 8 + static_cast<uint32_t>(__builtin_popcount(notOneM));
             continue;
         }
-        const __m128i middle6 = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(u, 6), _mm_set1_epi16(0x3F)), _mm_set1_epi16(0x80));
-        const __m128i three = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(u, 12), _mm_set1_epi16(0xE0)), _mm_slli_epi16(middle6, 8));
-        const __m128i lowHalf = select(oneV, u, select(upToTwoV, two, three));
-        const __m128i highHalf = _mm_andnot_si128(upToTwoV, last6);
-        const PackEntry& e0 = kPack.e[(notOneM & 0xF) | ((threeM & 0xF) << 4)];
-        const PackEntry& e1 = kPack.e[(notOneM >> 4) | (threeM & 0xF0)];
-        storeBlock(out, _mm_shuffle_epi8(_mm_unpacklo_epi16(lowHalf, highHalf), loadBlock(e0.shuffle)));
-        storeBlock(out + e0.len, _mm_shuffle_epi8(_mm_unpackhi_epi16(lowHalf, highHalf), loadBlock(e1.shuffle)));
         s += 8;
-        d += e0.len + e1.len;
+        d += packEight(out, u, oneV, upToTwoV, notOneM, threeM);
     }
     return {UtfCursor{s, d}, ascii};
 }
@@ -563,7 +598,7 @@ UtfCursor utf16To8Blocks(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, u
             }
         }
 #if OZM_UTF_SHUFFLE
-        if (dstLen - d >= 60) {
+        if (dstLen - d >= 100) {
             const PackRun run = packRun<bigEndian>(pSrc, srcLen, pDst, dstLen, UtfCursor{s, d});
             if (run.at.src != s || run.endedOnAscii) {
                 s = run.at.src;
