@@ -95,6 +95,20 @@ inline void storeUnitsBelow(uint16_t* pDst, uint32_t span, __m128i first8, __m12
 }
 
 #if OZM_UTF_SHUFFLE
+// Set bits of masks by table: the feature answer grants SSE4.2, not the population count
+// instruction, so none is used.
+struct BitCounts {
+    uint8_t n[256];
+};
+constexpr BitCounts makeBitCounts() {
+    BitCounts t{};
+    for (int m = 0; m < 256; ++m) t.n[m] = static_cast<uint8_t>((m & 1) + (m >> 1 & 1) + (m >> 2 & 1) + (m >> 3 & 1) +
+                                                                 (m >> 4 & 1) + (m >> 5 & 1) + (m >> 6 & 1) + (m >> 7 & 1));
+    return t;
+}
+constexpr BitCounts kBitCounts = makeBitCounts();
+inline uint32_t bitCount16(unsigned m) { return kBitCounts.n[m & 0xFF] + kBitCounts.n[(m >> 8) & 0xFF]; }
+
 // Byte shuffles that pack the UTF-8 forms of four units, each in the low bytes of a 32-bit word,
 // into consecutive bytes; entry (notOne | three << 4) by the units' length bits (bit i of notOne:
 // unit i takes two bytes or more, bit i of three: three bytes). Lanes after the packed bytes are
@@ -212,7 +226,7 @@ PackRun packRun(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_t d
             const unsigned notOneM = unitMask(oneV) ^ 0xFFu, threeM = unitMask(upToTwoV) ^ 0xFFu;
             uint8_t* out = pDst + d;
             if (k != 0) packEight(out, u, oneV, upToTwoV, notOneM, threeM);
-            const uint32_t n = k + static_cast<uint32_t>(__builtin_popcount(notOneM & below) + __builtin_popcount(threeM & below));
+            const uint32_t n = k + kBitCounts.n[notOneM & below] + kBitCounts.n[threeM & below];
             const uint32_t v = 0x10000 + (((hi & 0x3FF) << 10) | (lo & 0x3FF));
             const uint8_t four[4] = {static_cast<uint8_t>(0xF0 | (v >> 18)), static_cast<uint8_t>(0x80 | ((v >> 12) & 0x3F)),
                                      static_cast<uint8_t>(0x80 | ((v >> 6) & 0x3F)), static_cast<uint8_t>(0x80 | (v & 0x3F))};
@@ -246,7 +260,7 @@ PackRun packRun(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_t d
             const __m128i forms = select(oneV, u, two);
             storeBlock(out, _mm_shuffle_epi8(forms, loadBlock(kPairPack.shuffle[notOneM])));
             s += 8;
-            d += 8 + static_cast<uint32_t>(__builtin_popcount(notOneM));
+            d += 8 + kBitCounts.n[notOneM];
             continue;
         }
         s += 8;
@@ -309,7 +323,7 @@ UtfCursor decodeRun(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uint32
         if ((leadM & 1) == 0) break;
         const __m128i v = loadBlock(pSrc + s);
         const unsigned nonAsciiM = byteMask(v);
-        if (__builtin_popcount(nonAsciiM) <= 2) break;
+        if (bitCount16(nonAsciiM) <= 2) break;
         // The start of character j in lane j (16 after the last one): the low byte's positions,
         // then the high byte's, 8 on.
         const uint32_t lowCount = kBitPositions.count[leadM & 0xFF];
@@ -339,7 +353,7 @@ UtfCursor decodeRun(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uint32
         // all but the last, which may not end in it. The advance comes from the lead positions
         // alone, so the next block's load need not wait for the checks; a character that fails
         // them (its end is not the next one's start) ends the run before this block.
-        const uint32_t leads = static_cast<uint32_t>(__builtin_popcount(leadM));
+        const uint32_t leads = bitCount16(leadM);
         const uint32_t count = leads > 8 ? 8 : leads - 1;
         if (count == 0 || byteMask(threeV) == 0) break;
         // The start of character `count`: the last lead when all but the last are taken, else
@@ -375,6 +389,20 @@ UtfCursor utf8To16Blocks(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, u
     const __m128i loIndex = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), hiIndex = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
     uint32_t s = 0, d = 0;
     while (srcLen - s >= 16 && dstLen - d >= 16) {
+        // Runs of ASCII 64 bytes per test; the block tests start afresh after one.
+        const uint32_t runStart = s;
+        while (srcLen - s >= 64 && dstLen - d >= 64) {
+            const __m128i a = loadBlock(pSrc + s), b = loadBlock(pSrc + s + 16);
+            const __m128i c = loadBlock(pSrc + s + 32), e = loadBlock(pSrc + s + 48);
+            if (byteMask(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, e))) != 0) break;
+            widenAscii(pDst + d, a, bigEndian);
+            widenAscii(pDst + d + 16, b, bigEndian);
+            widenAscii(pDst + d + 32, c, bigEndian);
+            widenAscii(pDst + d + 48, e, bigEndian);
+            s += 64;
+            d += 64;
+        }
+        if (s != runStart) continue;
         if (srcLen - s >= 32 && dstLen - d >= 32 && pSrc[s] < 0x80) {
             const __m128i a = loadBlock(pSrc + s), b = loadBlock(pSrc + s + 16);
             if (byteMask(_mm_or_si128(a, b)) == 0) {
