@@ -300,8 +300,10 @@ constexpr BitPositions kBitPositions = makeBitPositions();
 // units of room are left. A block stores eight units, up to seven past its output; the run
 // leaves off with at least 21 source bytes, whose first seven units fit in the room left and
 // are written in order by the steps after it, so nothing past the output is changed in the end.
+// Out of line: inlined, it changes how the compiler lays out the whole block kernel, which then
+// runs slower on text that seldom takes this step.
 template <bool bigEndian>
-UtfCursor decodeRun(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uint32_t dstLen, UtfCursor at) {
+__attribute__((noinline)) UtfCursor decodeRun(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uint32_t dstLen, UtfCursor at) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     uint32_t s = at.src, d = at.dst;
@@ -421,16 +423,6 @@ UtfCursor utf8To16Blocks(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, u
             d += 16;
             continue;
         }
-#if OZM_UTF_SHUFFLE
-        if (pSrc[s] >= 0xE0 && pSrc[s] <= 0xEF) {
-            const UtfCursor next = decodeRun<bigEndian>(pSrc, srcLen, pDst, dstLen, UtfCursor{s, d});
-            if (next.src != s) {
-                s = next.src;
-                d = next.dst;
-                continue;
-            }
-        }
-#endif
         // Classes by signed compares: 0x80-0xBF continuation, 0xC2-0xDF two-byte lead,
         // 0xE0-0xEF three-byte lead.
         const __m128i contV = _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xC0)));
@@ -442,6 +434,14 @@ UtfCursor utf8To16Blocks(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, u
         uint16_t* out = pDst + d;
 
         if (pSrc[s] >= 0xE0 && pSrc[s] <= 0xEF) {
+#if OZM_UTF_SHUFFLE
+            const UtfCursor next = decodeRun<bigEndian>(pSrc, srcLen, pDst, dstLen, UtfCursor{s, d});
+            if (next.src != s) {
+                s = next.src;
+                d = next.dst;
+                continue;
+            }
+#endif
             // Three-byte characters at bytes 0, 3, 6, 9 (0xE0 must be followed by 0xA0-0xBF, else the
             // value fits in two bytes): the number of them in a row, up to five.
             const unsigned lead3M = byteMask(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(0xDF))),
