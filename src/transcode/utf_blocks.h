@@ -263,6 +263,17 @@ PackRun packRun(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_t d
             d += 8 + kBitCounts.n[notOneM];
             continue;
         }
+        if (threeM == 0xFF) {
+            // Eight three-byte forms (CJK text): 24 bytes by one fixed shuffle per half block.
+            const __m128i middle6 = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(u, 6), _mm_set1_epi16(0x3F)), _mm_set1_epi16(0x80));
+            const __m128i three = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(u, 12), _mm_set1_epi16(0xE0)), _mm_slli_epi16(middle6, 8));
+            const __m128i pack3 = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+            storeBlock(out, _mm_shuffle_epi8(_mm_unpacklo_epi16(three, last6), pack3));
+            storeBlock(out + 12, _mm_shuffle_epi8(_mm_unpackhi_epi16(three, last6), pack3));
+            s += 8;
+            d += 24;
+            continue;
+        }
         s += 8;
         d += packEight(out, u, oneV, upToTwoV, notOneM, threeM);
     }
