@@ -39,9 +39,19 @@ namespace {
 inline __m128i loadBlock(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
 inline void storeBlock(void* p, __m128i v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
 inline __m128i swapUnits(__m128i v) { return _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8)); }
+// mask lanes are all ones or all zeros.
 inline __m128i select(__m128i mask, __m128i ifSet, __m128i ifClear) {
+#if OZM_UTF_SHUFFLE
+    return _mm_blendv_epi8(ifClear, ifSet, mask);
+#else
     return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, ifClear));
+#endif
 }
+#if defined(__GNUC__)
+#define OZM_UTF_UNLIKELY(x) __builtin_expect(!!(x), 0)
+#else
+#define OZM_UTF_UNLIKELY(x) (x)
+#endif
 inline unsigned byteMask(__m128i v) { return static_cast<unsigned>(_mm_movemask_epi8(v)); }
 // One bit per 16-bit lane of a compare result.
 inline unsigned unitMask(__m128i v) { return byteMask(_mm_packs_epi16(v, _mm_setzero_si128())); }
@@ -213,8 +223,9 @@ PackRun packRun(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_t d
         __m128i u = loadBlock(pSrc + s);
         if (bigEndian) u = swapUnits(u);
         const __m128i top5 = _mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xF800)));
-        const unsigned surrogateM = unitMask(_mm_cmpeq_epi16(top5, _mm_set1_epi16(static_cast<short>(0xD800))));
-        if (surrogateM != 0) {
+        const __m128i surrogateV = _mm_cmpeq_epi16(top5, _mm_set1_epi16(static_cast<short>(0xD800)));
+        if (OZM_UTF_UNLIKELY(byteMask(surrogateV) != 0)) {
+            const unsigned surrogateM = unitMask(surrogateV);
             // The units before the first surrogate as below, then a pair in four bytes; a
             // surrogate that is not the high unit of a pair ends the run.
             const uint32_t k = static_cast<uint32_t>(__builtin_ctz(surrogateM));
@@ -236,7 +247,10 @@ PackRun packRun(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_t d
             continue;
         }
         const __m128i oneV = _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
-        const unsigned notOneM = unitMask(oneV) ^ 0xFFu;
+        const __m128i upToTwoV = _mm_cmpeq_epi16(top5, zero);
+        // One mask for both classes: units taking two bytes or more (low byte), three (high).
+        const unsigned classM = byteMask(_mm_packs_epi16(oneV, upToTwoV)) ^ 0xFFFFu;
+        const unsigned notOneM = classM & 0xFF, threeM = classM >> 8;
         if (notOneM == 0) {
             // Eight ASCII units: the ASCII steps take a run of them faster, a few are packed here.
             const __m128i next = loadBlock(pSrc + s + 8);
@@ -250,8 +264,6 @@ PackRun packRun(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_t d
             d += 8;
             continue;
         }
-        const __m128i upToTwoV = _mm_cmpeq_epi16(top5, zero);
-        const unsigned threeM = unitMask(upToTwoV) ^ 0xFFu;
         const __m128i last6 = _mm_or_si128(_mm_and_si128(u, _mm_set1_epi16(0x3F)), _mm_set1_epi16(0x80));
         const __m128i two = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(u, 6), _mm_set1_epi16(0xC0)), _mm_slli_epi16(last6, 8));
         uint8_t* out = pDst + d;
