@@ -218,8 +218,7 @@ int32_t smallByteSet(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int3
 
 // A single member is the single-unit search; byte sets of up to 16 members take the nibble
 // lookup when their members allow it, and sets above one register go to the flag table, which
-// beats four and five string compares per block; 16-bit sets of two to four members are compared
-// faster by the broadcast kernel. Every kernel gives the same result.
+// beats four and five string compares per block. Every kernel gives the same result.
 int32_t findCAny_8u_sse42(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen) {
     if (setLen == 1) return findC_8u(pSrc, len, pSet[0]);
     if (setLen > 16) return findCAny_8u_base(pSrc, len, pSet, setLen);
@@ -232,12 +231,10 @@ int32_t findRevCAny_8u_sse42(const uint8_t* pSrc, int32_t len, const uint8_t* pS
 }
 int32_t findCAny_16u_sse42(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen) {
     if (setLen == 1) return findC_16u(pSrc, len, loadUnit(pSet));
-    if (setLen <= 4) return findCAny_16u_base(pSrc, len, pSet, setLen);
     return dispatch<uint16_t, true>(pSrc, len, pSet, setLen);
 }
 int32_t findRevCAny_16u_sse42(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen) {
     if (setLen == 1) return findRevC_16u(pSrc, len, loadUnit(pSet));
-    if (setLen <= 4) return findRevCAny_16u_base(pSrc, len, pSet, setLen);
     return dispatch<uint16_t, false>(pSrc, len, pSet, setLen);
 }
 
