@@ -15,7 +15,7 @@ int32_t unicodeCategory(int32_t cp) {
     return CatPo;
 }
 
-int32_t unicodeLowercase(int32_t cp) { return cp >= 'A' && cp <= 'Z' ? cp + 0x20 : cp; }
+int32_t unicodeLowercase(int32_t cp) { return cp >= 'A' && cp <= 'Z' ? cp + 0x20 : cp == 0x130 ? 0x69 : cp; }
 
 const RegExpScript regexpScripts[RegExpScriptCount] = {};
 const RegExpBlockRange regexpBlocks[RegExpBlockCount] = {};
