@@ -1,3 +1,4 @@
 ozm_sources(COMMON
-  regexp_free.cpp)
+  regexp_free.cpp
+  unicode_names_table.cpp)
 ozm_implements(ozmsRegExpFree)
