@@ -48,6 +48,10 @@ public:
         options_ = o;
         return *this;
     }
+    Program& addOptions(uint32_t o) {
+        options_ |= o;
+        return *this;
+    }
     Program& tail(int32_t t) {
         tail_ = t;
         return *this;
