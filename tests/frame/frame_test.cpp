@@ -117,23 +117,25 @@ TEST(EntryTable, CallsReachTheirImplementation) {
     EXPECT_EQ(index, 4);
 }
 
-// The slots whose family is not built yet: only the regular-expression engine remains (its
-// object release, ozmsRegExpFree, is built and shared with ozmsRegExpMultiFree).
+// The slots whose family is not built yet: regular-expression replacement and the
+// multi-pattern table. An unbuilt status export answers ozmErrBadArg and writes nothing.
 TEST(EntryTable, PlaceholderSlots) {
-    std::string pending;
-    int count = 0;
+    const std::set<std::string> unbuilt = {
+        "ozmsRegExpMultiAdd", "ozmsRegExpMultiDelete", "ozmsRegExpMultiFind_8u",
+        "ozmsRegExpMultiGetSize", "ozmsRegExpMultiInit", "ozmsRegExpMultiInitAlloc", "ozmsRegExpMultiModify",
+        "ozmsRegExpReplaceGetSize", "ozmsRegExpReplaceInit", "ozmsRegExpReplace_8u"};
+    size_t count = 0;
     for (int i = 0; i < ozmEntryCount; ++i) {
         if (!ozmEntryIsPlaceholder[i]) continue;
-        pending += std::string(" ") + ozmEntryNames[i];
         ++count;
-        EXPECT_EQ(strncmp(ozmEntryNames[i], "ozmsRegExp", 10), 0) << ozmEntryNames[i] << " is not built";
+        EXPECT_EQ(unbuilt.count(ozmEntryNames[i]), 1u) << ozmEntryNames[i] << " is not built";
     }
-    printf("slots on the placeholder (%d):%s\n", count, pending.c_str());
-    EXPECT_EQ(count, 16);
-    // An unbuilt status export answers ozmErrBadArg and writes nothing.
+    EXPECT_EQ(count, unbuilt.size());
     int32_t size = 77;
-    EXPECT_EQ(ozmsRegExpGetSize("abc", &size), ozmErrBadArg);
-    EXPECT_EQ(size, 77);
+    if (unbuilt.count("ozmsRegExpMultiGetSize") != 0) {
+        EXPECT_EQ(ozmsRegExpMultiGetSize(4, &size), ozmErrBadArg);
+        EXPECT_EQ(size, 77);
+    }
 }
 
 // The public records keep the 32-bit layouts byte for byte on 32-bit targets and the documented

@@ -18,5 +18,6 @@ void addSplit(CLI::App& app, Run& run);
 void addCase(CLI::App& app, Run& run);
 void addHash(CLI::App& app, Run& run);
 void addConvert(CLI::App& app, Run& run);
+void addRegex(CLI::App& app, Run& run);
 
 }  // namespace ozmtool
