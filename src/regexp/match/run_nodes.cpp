@@ -410,8 +410,9 @@ int32_t RunNodes(const uint8_t* pos, int32_t remaining, MatchContext* ctx) {
                 break;
             }
             case NodeBackref: {
+                // No early failure at the end of the subject here: copies of an empty capture
+                // match there too.
                 if (rep != nullptr) {
-                    if (remaining == 0 && rep->w1 > 0) goto done;
                     result = repeatBackref(node, rep, repIndex + 1, pos, remaining, ctx);
                     goto done;
                 }
