@@ -10,6 +10,7 @@
 #include "entry_decls.h"
 #include "frame/entry.h"
 #include "regexp/match/driver.h"
+#include "regexp/match/first_bytes.h"
 #include "regexp/match/match_context.h"
 #include "search/find_char.h"
 #include "search/find_substr.h"
@@ -96,6 +97,8 @@ struct Search {
     bool leading;  // search kind 1: every match starts with `lead`
     Literal lead;
     bool leadFold;
+    bool filtered;  // first[] holds every byte a match can start with
+    bool first[256];
 };
 
 // The next top-level NodeAlt after `from`, or -1.
@@ -131,22 +134,34 @@ bool matchAt(Search& s, const uint8_t* p, const uint8_t* end) {
 }
 
 // The first candidate position at or after p (p itself a position the scan tries), or null:
-// positions where a required first literal or a line anchor rules out every match are skipped.
+// positions where a line anchor, a required first literal or the possible first bytes rule out
+// every match are passed over. In UTF-8 format only positions the scan would try are returned.
 const uint8_t* nextCandidate(Search& s, const uint8_t* p, const uint8_t* from, const uint8_t* end) {
     if (s.anchor == AnchorLines && p != from && p[-1] != 0x0A) {
         int32_t i = findC_8u(p, static_cast<int32_t>(end - p), 0x0A);
         if (i < 0) return nullptr;
         p += i + 1;
     }
-    if (!s.leading) return p;
-    for (;;) {
-        int32_t i = findLiteral(p, static_cast<int32_t>(end - p), s.lead, s.leadFold);
-        if (i < 0) return nullptr;
-        const uint8_t* at = p + i;
-        if (s.ctx.format != 1 || isCharStart(p, at, s.ctx.subjectEnd)) return at;
-        p = at + 1;
-        while (p < end && !isCharStart(at, p, s.ctx.subjectEnd)) ++p;
+    const uint8_t* base = p;
+    const bool utf8 = s.ctx.format == 1;
+    if (s.leading) {
+        for (const uint8_t* q = p;;) {
+            int32_t i = findLiteral(q, static_cast<int32_t>(end - q), s.lead, s.leadFold);
+            if (i < 0) return nullptr;
+            p = q + i;
+            if (!utf8 || isCharStart(base, p, s.ctx.subjectEnd)) break;
+            q = p + 1;
+        }
+    } else if (s.filtered) {
+        // The program cannot match the empty string, so no match starts at the end either.
+        for (;; ++p) {
+            while (p < end && !s.first[*p]) ++p;
+            if (p >= end) return nullptr;
+            if (!utf8 || isCharStart(base, p, s.ctx.subjectEnd)) break;
+        }
     }
+    if (s.anchor == AnchorStart && p != from) return nullptr;
+    return p;
 }
 
 // The start-position scan from `from` to `end` (inclusive): the match start, or null.
@@ -282,13 +297,21 @@ ozmStatus regexpSearch(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pSta
         s.leadFold = (header.options & RegExpIgnoreCase) != 0;
     }
 
+    // Passing a position over must not hide a level the budget would have refused there: with a
+    // limit of 0 every attempt is refused, and the first-byte sets skip only where an attempt
+    // would fail within fewer levels than the limit.
+    if (header.matchLimit < 1) s.leading = false;
+    int32_t levelsToFail = 0;
+    s.filtered = !s.leading && matchFirstBytes(ctx.program, ctx.nodeCount, block, ctx.options, s.first, &levelsToFail) &&
+                 levelsToFail < header.matchLimit;
+
     // Anchoring: a leading assertion that can hold only at the subject start, or at line starts.
     s.anchor = AnchorNone;
     if (header.nodeCount > 0 && ctx.program[0].op == NodeAssert && !s.topAlternatives &&
         !(header.nodeCount > 1 && isRepeatNode(ctx.program[1].op) && ctx.program[1].w1 == 0)) {
         int32_t kind = ctx.program[0].w1;
         if (kind == 'A' || kind == 'G' || (kind == '^' && (header.options & RegExpMultiLine) == 0)) s.anchor = AnchorStart;
-        else if (kind == '^' || kind == 0x80) s.anchor = AnchorLines;
+        else if (kind == '^' || (kind == 0x80 && header.matchLimit >= 1)) s.anchor = AnchorLines;
     }
 
     if (!findAll) {

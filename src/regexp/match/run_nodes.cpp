@@ -222,6 +222,19 @@ int32_t quickCheckByte(const MatchContext* ctx, int32_t next) {
     return node.w1;
 }
 
+// The continuation of a greedy repetition after `taken` bytes, when it must start with the byte
+// `quick` (see quickCheckByte): an attempt where another byte follows would fail in its first
+// level, so it is only counted as the step it would have been. It is made all the same when the
+// budget would refuse that level, so the outcome is always the attempt's own.
+inline int32_t tryGreedyContinuation(const uint8_t* pos, int32_t remaining, int32_t taken, int32_t next, int32_t quick,
+                                     MatchContext* ctx) {
+    if (quick >= 0 && ctx->budget > 0 && !(taken < remaining && pos[taken] == quick)) {
+        takeSteps(ctx, 1);
+        return 1;
+    }
+    return tryContinuation(pos, remaining, taken, next, ctx);
+}
+
 // NodeChar and NodeAnyByte repeated: one byte per copy.
 OZM_NOINLINE int32_t repeatBytes(const RegExpNode* node, const RegExpNode* rep, int32_t next, const uint8_t* pos, int32_t remaining,
                     MatchContext* ctx) {
@@ -235,8 +248,9 @@ OZM_NOINLINE int32_t repeatBytes(const RegExpNode* node, const RegExpNode* rep, 
     if (rep->op == NodeRepeat) {
         while (count < limit && (any || byteEquals(pos[count], ch, options))) ++count;
         if (count < min || !takeSteps(ctx, static_cast<uint64_t>(count))) return 1;
+        const int32_t quick = quickCheckByte(ctx, next);
         for (;;) {
-            if (tryContinuation(pos, remaining, count, next, ctx) == 0) return 0;
+            if (tryGreedyContinuation(pos, remaining, count, next, quick, ctx) == 0) return 0;
             if (count == min || !takeSteps(ctx, 1)) return 1;
             --count;
         }
@@ -283,8 +297,9 @@ OZM_NOINLINE int32_t repeatBackref(const RegExpNode* node, const RegExpNode* rep
     if (rep->op == NodeRepeat) {
         while (count < limit && copyMatches(ctx, *capture, pos + count * len)) ++count;
         if (count < min || !takeSteps(ctx, static_cast<uint64_t>(count))) return 1;
+        const int32_t quick = quickCheckByte(ctx, next);
         for (;;) {
-            if (tryContinuation(pos, remaining, count * len, next, ctx) == 0) return 0;
+            if (tryGreedyContinuation(pos, remaining, count * len, next, quick, ctx) == 0) return 0;
             if (count == min || !takeSteps(ctx, 1)) return 1;
             --count;
         }
@@ -345,8 +360,9 @@ OZM_NOINLINE int32_t repeatChars(const RegExpNode* node, const RegExpNode* rep, 
     bool rescan = node->op == NodeExtendedSeq;
     if (node->op == NodeClass)
         for (int32_t i = 1; i <= node->w2; ++i) rescan = rescan || node[i].op == NodeExtendedSeq;
+    const int32_t quick = quickCheckByte(ctx, next);
     for (;;) {
-        if (tryContinuation(pos, remaining, taken, next, ctx) == 0) return 0;
+        if (tryGreedyContinuation(pos, remaining, taken, next, quick, ctx) == 0) return 0;
         if (count == min || !takeSteps(ctx, 1)) return 1;
         if (!rescan) {
             taken -= charBefore(pos, pos + taken);
