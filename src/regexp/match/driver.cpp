@@ -85,6 +85,12 @@ bool isCharStart(const uint8_t* from, const uint8_t* s, const uint8_t* subjectEn
     return true;
 }
 
+inline bool isAscii(const uint8_t* p, const uint8_t* end) {
+    for (; p < end; ++p)
+        if (*p >= 0x80) return false;
+    return true;
+}
+
 enum Anchor { AnchorNone, AnchorStart, AnchorLines };
 
 struct Search {
@@ -97,6 +103,8 @@ struct Search {
     bool leading;  // search kind 1: every match starts with `lead`
     Literal lead;
     bool leadFold;
+    bool leadSkip;   // node 0 is one item repeated greedily without bound, and nothing else leads
+    bool leadBytes;  // ... and that item is a byte (NodeChar, NodeAnyByte)
     bool filtered;  // first[] holds every byte a match can start with
     bool first[256];
 };
@@ -170,9 +178,18 @@ const uint8_t* scan(Search& s, const uint8_t* from, const uint8_t* end) {
     for (;;) {
         p = nextCandidate(s, p, from, end);
         if (p == nullptr || p > end) return nullptr;
+        s.ctx.leadEnd = nullptr;
         if (matchAt(s, p, end)) return p;
         if (s.ctx.limitHit != 0 || p >= end || s.anchor == AnchorStart) return nullptr;
-        p += s.ctx.format == 1 ? charLength(p, s.ctx.subjectEnd) : 1;
+        const uint8_t* next = p + (s.ctx.format == 1 ? charLength(p, s.ctx.subjectEnd) : 1);
+        // A leading greedy repetition took its item from p up to leadEnd and no continuation
+        // matched after any of those characters. Starting inside that run would try the same
+        // continuations at a subset of the same places (nothing after node 0 depends on where the
+        // match starts), so those starts are passed over.
+        if (s.leadSkip && s.ctx.leadEnd != nullptr && s.ctx.leadEnd > next && s.ctx.leadEnd <= end &&
+            (s.ctx.format == 1 || s.leadBytes || isAscii(p, s.ctx.leadEnd)))
+            next = s.ctx.leadEnd;
+        p = next;
     }
 }
 
@@ -256,6 +273,10 @@ ozmStatus regexpSearch(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pSta
     ctx.active = reinterpret_cast<unsigned char*>(block->groupFrames);
     ctx.subjectEnd = pSrc + srcLen;
     ctx.block = block;
+    ClassCache classCache;
+    classCache.used = 0;
+    ctx.classCache = &classCache;
+    ctx.leadEnd = nullptr;
     ctx.requiredEnd = nullptr;
     ctx.steps = 0;
     // Backtracking is bounded by steps as well as by depth: max(10^8, 10^4 x the match limit).
@@ -297,6 +318,20 @@ ozmStatus regexpSearch(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pSta
         s.leadFold = (header.options & RegExpIgnoreCase) != 0;
     }
 
+    s.leadSkip = false;
+    s.leadBytes = false;
+    if (header.nodeCount >= 2 && !s.topAlternatives) {
+        const RegExpNode& first = ctx.program[0];
+        int32_t repIndex = first.op == NodeClass ? 1 + first.w2 : 1;
+        bool item = first.op == NodeChar || first.op == NodeAnyByte || first.op == NodeCharType ||
+                    first.op == NodeClass || first.op == NodeCodePoint || first.op == NodeCategory ||
+                    first.op == NodeCodeRange || first.op == NodeScript;
+        if (item && repIndex < header.nodeCount && ctx.program[repIndex].op == NodeRepeat &&
+            ctx.program[repIndex].w2 == RegExpUnbounded) {
+            s.leadSkip = true;
+            s.leadBytes = first.op == NodeChar || first.op == NodeAnyByte;
+        }
+    }
     // Passing a position over must not hide a level the budget would have refused there: with a
     // limit of 0 every attempt is refused, and the first-byte sets skip only where an attempt
     // would fail within fewer levels than the limit.
