@@ -274,7 +274,7 @@ ozmStatus regexpSearch(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pSta
     ctx.subjectEnd = pSrc + srcLen;
     ctx.block = block;
     ClassCache classCache;
-    classCache.used = 0;
+    for (const RegExpNode*& cls : classCache.cls) cls = nullptr;
     ctx.classCache = &classCache;
     ctx.leadEnd = nullptr;
     ctx.requiredEnd = nullptr;
