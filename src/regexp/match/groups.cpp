@@ -2,7 +2,7 @@
 // with their repetition, atomic groups, look-ahead and look-behind.
 //
 // A repeated group keeps its iteration state in a GroupActivation on the C stack of its entry
-// handler; the group end finds it through ctx->active[id], changes it for the iterations that
+// handler; the group end finds it through activeGroup(ctx, id), changes it for the iterations that
 // follow, and puts back what it changed when its continuation fails, so backtracking into an
 // earlier iteration sees that iteration's counts and captures. Each iteration costs one level
 // of the budget for the body's first node and one for the group end.

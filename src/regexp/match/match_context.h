@@ -71,7 +71,7 @@ struct MatchContext {
 
 // One open repetition of a group (NodeCapture, NodeGroup, NodeOptionGroup, NodeCondition). It
 // lives in the C frame of the group's entry handler for as long as the group or anything after it
-// is being matched, and it is reached through ctx->active[id] when the body arrives at the group
+// is being matched, and it is reached through activeGroup(ctx, id) when the body arrives at the group
 // end.
 struct GroupActivation {
     int32_t openIndex;    // the opening node

@@ -6,32 +6,12 @@
 // back when the call returns), so C recursion happens only where a later failure must come back to
 // try something else: a repetition's continuation, and the group handlers.
 #include "regexp/compile/unicode_names.h"
+#include "regexp/match/char_types.h"
 #include "regexp/match/match_context.h"
 #include "regexp/match/unicode_data.h"
 
 namespace ozm {
 namespace {
-
-inline bool isDigitByte(uint32_t b) { return b - '0' < 10u; }
-inline bool isAsciiLetter(uint32_t b) { return ((b | 0x20u) - 'a') < 26u; }
-inline bool isWordByte(uint32_t b) { return isDigitByte(b) || isAsciiLetter(b) || b == '_'; }
-inline bool isSpaceByte(uint32_t b) { return b == 0x20 || (b >= 0x09 && b <= 0x0D && b != 0x0B); }
-
-// The character-type predicates of \d \D \s \S \w \W and '.', on one byte.
-inline bool byteTypeMatches(int32_t letter, uint32_t b, int32_t options) {
-    switch (letter) {
-    case '.': return b != 0x0A || (options & RegExpDotAll) != 0;
-    case 'd': return isDigitByte(b);
-    case 'D': return !isDigitByte(b);
-    case 's': return isSpaceByte(b);
-    case 'S': return !isSpaceByte(b);
-    case 'w': return isWordByte(b);
-    case 'W': return !isWordByte(b);
-    default: return false;
-    }
-}
-// ... and on a character of two or more bytes.
-inline bool wideTypeMatches(int32_t letter) { return letter == '.' || letter == 'D' || letter == 'S' || letter == 'W'; }
 
 // A subject byte against a pattern byte (which may be a value above 255 that matches nothing):
 // with ignore case an ASCII letter also matches its other case.
