@@ -61,8 +61,8 @@ if CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWit
         "-DCMAKE_SHARED_LINKER_FLAGS=$san" >build-fuzz.log 2>&1 &&
     cmake --build build/fuzz -j"$jobs" --target regexp_fuzz >>build-fuzz.log 2>&1; then
     rm -rf build/fuzz/corpus && cp -r tests/fuzz/regexp_corpus build/fuzz/corpus
-    if build/fuzz/tests/fuzz/regexp_fuzz -max_total_time=60 -timeout=60 -max_len=256 build/fuzz/corpus \
-            >>build-fuzz.log 2>&1; then
+    if build/fuzz/tests/fuzz/regexp_fuzz -max_total_time=60 -timeout=60 -max_len=256 \
+            -artifact_prefix=build/fuzz/ build/fuzz/corpus >>build-fuzz.log 2>&1; then
         passed=$((passed + 1))
     else
         tail -n 40 build-fuzz.log; failed=$((failed + 1)); status=1
