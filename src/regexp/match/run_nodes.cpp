@@ -515,23 +515,30 @@ int32_t RunNodes(const uint8_t* pos, int32_t remaining, MatchContext* ctx) {
                 result = runGroupEntry(pos, remaining, ctx);
                 goto done;
             case NodeAtomic:
-                result = runAtomic(pos, remaining, ctx);
-                goto done;
             case NodeLookahead:
             case NodeNegLookahead:
             case NodeLookbehind:
             case NodeNegLookbehind:
-                result = runLookaround(pos, remaining, ctx);
-                goto done;
+                result = node->op == NodeAtomic ? runAtomic(pos, remaining, ctx) : runLookaround(pos, remaining, ctx);
+                if (result != ContinueHere) goto done;
+                // The group has no choice left: what follows it is the next level of this frame,
+                // after the bytes an atomic body took (already in record 0) and the levels the
+                // handler took.
+                result = 1;
+                taken = ctx->advance;
+                levels += ctx->extraLevels;
+                ctx->records[0].length -= taken;
+                goto advance;
             default:  // NodeRange and repeat nodes out of place, unknown opcodes
                 goto done;
             }
             // A consumed item without a choice: the rest of the sequence is the next level.
+            ctx->nodeIndex = repIndex;
+        advance:
             pos += taken;
             remaining -= taken;
             consumed += taken;
             ctx->records[0].length += taken;
-            ctx->nodeIndex = repIndex;
             break;
         }
     }
