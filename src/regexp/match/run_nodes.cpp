@@ -129,14 +129,15 @@ int32_t classLength(const RegExpNode* cls, const uint8_t* p, int32_t avail, int3
     return matched != (cls->w1 == -1) ? len : 0;
 }
 
-// The class at `cls` on an ASCII byte, through the search's cache.
-int32_t asciiClassLength(const RegExpNode* cls, uint8_t byte, int32_t options, MatchContext* ctx) {
+// The answers of the class at `cls` for the 128 ASCII characters under `options`, from the
+// search's cache (worked out on first use), or null for a class that cannot be cached.
+const uint32_t* asciiClassBits(const RegExpNode* cls, int32_t options, MatchContext* ctx) {
     ClassCache* cache = ctx->classCache;
     const int32_t slot = static_cast<int32_t>(cls - ctx->program) & (ClassCache::Slots - 1);
     if (cache->cls[slot] != cls) {
         // \X items look past the character, so such a class is never cached.
         for (int32_t i = 1; i <= cls->w2; ++i)
-            if (cls[i].op == NodeExtendedSeq) return classLength(cls, &byte, 1, options);
+            if (cls[i].op == NodeExtendedSeq) return nullptr;
         cache->cls[slot] = cls;
         cache->built[slot][0] = cache->built[slot][1] = 0;
     }
@@ -148,8 +149,10 @@ int32_t asciiClassLength(const RegExpNode* cls, uint8_t byte, int32_t options, M
             if (classLength(cls, &b, 1, options) != 0) bits[b >> 5] |= 1u << (b & 31);
         cache->built[slot][variant] = 1;
     }
-    return (bits[byte >> 5] >> (byte & 31)) & 1u;
+    return bits;
 }
+
+inline bool asciiBit(const uint32_t* bits, uint32_t byte) { return ((bits[byte >> 5] >> (byte & 31)) & 1u) != 0; }
 
 // A single character item (not NodeChar, NodeString, NodeAnyByte or NodeBackref) at p: the bytes
 // it takes, or 0 when it does not match. avail >= 1.
@@ -174,7 +177,10 @@ OZM_NOINLINE int32_t itemLength(const RegExpNode* node, const uint8_t* p, int32_
     }
     case NodeExtendedSeq: return extendedSeqLength(p, avail);
     case NodeClass:
-        if (p[0] < 0x80) return asciiClassLength(node, p[0], options, ctx);
+        if (p[0] < 0x80) {
+            const uint32_t* bits = asciiClassBits(node, options, ctx);
+            if (bits != nullptr) return asciiBit(bits, p[0]) ? 1 : 0;
+        }
         return classLength(node, p, avail, options);
     default: return 0;
     }
@@ -359,10 +365,21 @@ OZM_NOINLINE int32_t repeatChars(const RegExpNode* node, const RegExpNode* rep, 
     // Characters are decoded as far as the caller's subject goes, so a shortened search never
     // reads a sequence differently; one that does not fit in the search does not match.
     const int32_t avail = static_cast<int32_t>(ctx->subjectEnd - pos);
+    // ASCII characters of a class or a character type are answered here, without the item call.
+    const uint32_t* ascii = node->op == NodeClass ? asciiClassBits(node, options, ctx) : nullptr;
+    const bool asciiType = node->op == NodeCharType;
+    auto itemAt = [&](int32_t at) -> int32_t {
+        const uint32_t b = pos[at];
+        if (b < 0x80) {
+            if (ascii != nullptr) return asciiBit(ascii, b) ? 1 : 0;
+            if (asciiType) return byteTypeMatches(node->w1, b, options) ? 1 : 0;
+        }
+        return itemLength(node, pos + at, avail - at, options, ctx);
+    };
     int32_t taken = 0;
     int32_t count = 0;
     while (count < min) {
-        int32_t len = taken < remaining ? itemLength(node, pos + taken, avail - taken, options, ctx) : 0;
+        int32_t len = taken < remaining ? itemAt(taken) : 0;
         if (len == 0 || len > remaining - taken) return 1;
         taken += len;
         ++count;
@@ -375,14 +392,14 @@ OZM_NOINLINE int32_t repeatChars(const RegExpNode* node, const RegExpNode* rep, 
                 if (tryContinuation(pos, remaining, taken, next, ctx) == 0) return 0;
             }
             if (count >= max || taken >= remaining || !takeSteps(ctx, 1)) return 1;
-            int32_t len = itemLength(node, pos + taken, avail - taken, options, ctx);
+            int32_t len = itemAt(taken);
             if (len == 0 || len > remaining - taken) return 1;
             taken += len;
             ++count;
         }
     }
     while (count < max && taken < remaining) {
-        int32_t len = itemLength(node, pos + taken, avail - taken, options, ctx);
+        int32_t len = itemAt(taken);
         if (len == 0 || len > remaining - taken) break;
         taken += len;
         ++count;
@@ -401,7 +418,7 @@ OZM_NOINLINE int32_t repeatChars(const RegExpNode* node, const RegExpNode* rep, 
             taken -= charBefore(pos, pos + taken);
         } else {
             int32_t at = 0;
-            for (int32_t i = 0; i + 1 < count; ++i) at += itemLength(node, pos + at, avail - at, options, ctx);
+            for (int32_t i = 0; i + 1 < count; ++i) at += itemAt(at);
             taken = at;
         }
         --count;
