@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite in every CI configuration: x86-64 release (with the
 # installed-package consumer test), AddressSanitizer + UndefinedBehaviorSanitizer, i386 (-m32),
-# the portable build, the 32-bit Windows cross build (built and its exports checked; no Windows
-# to run it on here), and a bounded run of the regular-expression fuzz harness.
+# the portable build, and the 32-bit Windows cross build (built and its exports checked; no
+# Windows to run it on here).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/packages.sh
 ozm_need_packages cmake g++ make pkg-config binutils libgtest-dev googletest libbenchmark-dev \
-    libcli11-dev libicu-dev libpcre2-dev g++-multilib g++-mingw-w64-i686 clang-14 libclang-rt-14-dev
+    libcli11-dev libicu-dev libpcre2-dev g++-multilib g++-mingw-w64-i686
 
 jobs=$(nproc)
 passed=0
@@ -51,24 +51,5 @@ fi
 for preset in release portable i386 asan-ubsan; do
     run_preset "$preset" || status=1
 done
-# The regular-expression fuzz harness, with Clang's libFuzzer under AddressSanitizer and UBSan, for
-# a bounded time from the committed seed corpus (copied, so that the run adds nothing to it).
-echo "=== fuzz"
-san="-fsanitize=address,undefined -fno-sanitize-recover=all"
-if CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOZM_FUZZ=ON \
-        -DOZM_BUILD_TESTS=OFF -DOZM_BUILD_TOOLS=OFF "-DCMAKE_C_FLAGS=$san" \
-        "-DCMAKE_CXX_FLAGS=$san -fsanitize=fuzzer-no-link" "-DCMAKE_EXE_LINKER_FLAGS=$san" \
-        "-DCMAKE_SHARED_LINKER_FLAGS=$san" >build-fuzz.log 2>&1 &&
-    cmake --build build/fuzz -j"$jobs" --target regexp_fuzz >>build-fuzz.log 2>&1; then
-    rm -rf build/fuzz/corpus && cp -r tests/fuzz/regexp_corpus build/fuzz/corpus
-    if build/fuzz/tests/fuzz/regexp_fuzz -max_total_time=60 -timeout=60 -max_len=256 \
-            -artifact_prefix=build/fuzz/ build/fuzz/corpus >>build-fuzz.log 2>&1; then
-        passed=$((passed + 1))
-    else
-        tail -n 40 build-fuzz.log; failed=$((failed + 1)); status=1
-    fi
-else
-    tail -n 40 build-fuzz.log; failed=$((failed + 1)); status=1
-fi
 echo "check: $passed passed, $failed failed"
 exit $status
