@@ -9,8 +9,8 @@ cd "$(dirname "$0")/.."
 source tools/packages.sh
 ozm_need_architecture i386
 ozm_need_packages cmake g++ make pkg-config binutils libgtest-dev googletest libbenchmark-dev \
-    libcli11-dev libicu-dev g++-multilib g++-mingw-w64-i686-posix binutils-mingw-w64-i686 \
-    wine wine32 clang libclang-rt-14-dev
+    libcli11-dev libicu-dev libpcre2-dev libre2-dev g++-multilib g++-mingw-w64-i686-posix \
+    binutils-mingw-w64-i686 wine wine32 clang libclang-rt-14-dev
 
 jobs=$(nproc)
 passed=0

@@ -123,11 +123,11 @@ TEST(EntryTable, CallsReachTheirImplementation) {
     EXPECT_EQ(index, 4);
 }
 
-// The slots whose family is not built yet: the regular-expression search, replacement and the
+// The slots whose family is not built yet: regular-expression replacement and the
 // multi-pattern table. An unbuilt status export answers ozmErrBadArg and writes nothing.
 TEST(EntryTable, PlaceholderSlots) {
     const std::set<std::string> unbuilt = {
-        "ozmsRegExpFind_8u", "ozmsRegExpMultiAdd", "ozmsRegExpMultiDelete", "ozmsRegExpMultiFind_8u",
+        "ozmsRegExpMultiAdd", "ozmsRegExpMultiDelete", "ozmsRegExpMultiFind_8u",
         "ozmsRegExpMultiGetSize", "ozmsRegExpMultiInit", "ozmsRegExpMultiInitAlloc", "ozmsRegExpMultiModify",
         "ozmsRegExpReplaceGetSize", "ozmsRegExpReplaceInit", "ozmsRegExpReplace_8u"};
     size_t count = 0;
