@@ -1,18 +1,19 @@
 // Searches that reach the full default depth (10000 levels) run on a thread with a 1 MiB stack,
-// the default thread stack of the library's own platform. The stack is painted beforehand, so the
-// test also reports how many bytes each level took. Sanitizers enlarge frames, so the test is
-// skipped under them.
+// the default thread stack of the library's own platform, with a quarter of it to spare. The
+// stack is painted beforehand, so the test also reports how many bytes each level took. Every
+// kind of level is covered: each group kind repeated, and chains of repeated single items, whose
+// levels are nested repetitions rather than iterations of one. Sanitizers enlarge frames, so the
+// test is skipped under them.
 #include <gtest/gtest.h>
-#include <pthread.h>
-#include <sys/mman.h>
 
 #include <stdio.h>
-#include <string.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "match_program.h"
+#include "painted_stack.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define OZM_TEST_SANITIZED 1
@@ -29,41 +30,58 @@ namespace {
 
 const int32_t Inf = RegExpUnbounded;
 constexpr size_t kStackBytes = 1 << 20;
+constexpr size_t kAllowedBytes = kStackBytes / 4 * 3;
 
 struct Job {
-    std::vector<uint8_t> block;
+    const std::vector<uint8_t>* block;
     std::string subject;
     ozmStatus status;
     ozmRegExpFind find[2];
     int32_t count;
 };
 
-void* runJob(void* arg) {
+void runJob(void* arg) {
     Job* job = static_cast<Job*>(arg);
+    std::vector<uint8_t> block = *job->block;  // a search writes its working regions
     job->count = 2;
     job->status = ozmsRegExpFind_8u(reinterpret_cast<const uint8_t*>(job->subject.data()),
                                     static_cast<int32_t>(job->subject.size()),
-                                    reinterpret_cast<ozmRegExpState*>(job->block.data()), job->find, &job->count);
-    return nullptr;
+                                    reinterpret_cast<ozmRegExpState*>(block.data()), job->find, &job->count);
 }
 
-// Runs the search on a 1 MiB thread stack; returns the bytes of stack it used.
-size_t runOnSmallStack(Job& job) {
-    void* stack = mmap(nullptr, kStackBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
-    EXPECT_NE(stack, MAP_FAILED);
-    memset(stack, 0xCD, kStackBytes);
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstack(&attr, stack, kStackBytes);
-    pthread_t thread;
-    EXPECT_EQ(pthread_create(&thread, &attr, runJob, &job), 0);
-    pthread_join(thread, nullptr);
-    pthread_attr_destroy(&attr);
-    size_t untouched = 0;
-    const uint8_t* bytes = static_cast<const uint8_t*>(stack);
-    while (untouched < kStackBytes && bytes[untouched] == 0xCD) ++untouched;
-    munmap(stack, kStackBytes);
-    return kStackBytes - untouched;
+struct Case {
+    const char* pattern;
+    std::function<Program(int32_t n)> program;  // for n units
+    std::string unit;    // the subject is n units and the suffix, matched whole
+    std::string suffix;
+};
+
+// A chain of n repeated items: each item opens one more level, whatever the subject.
+std::function<Program(int32_t)> chain(std::function<void(Program&)> item, bool toEnd = false) {
+    return [item, toEnd](int32_t n) {
+        Program p;
+        for (int32_t i = 0; i < n; ++i) item(p);
+        if (toEnd) p.assertion('z');
+        return p;
+    };
+}
+
+std::function<Program(int32_t)> fixed(Program p) {
+    return [p](int32_t) { return p; };
+}
+
+std::string subjectOf(const Case& c, int32_t n) {
+    std::string s;
+    for (int32_t i = 0; i < n; ++i) s += c.unit;
+    return s + c.suffix;
+}
+
+// Runs the search on n units with the stack given; false when the thread did not finish.
+bool runCase(const Case& c, int32_t n, size_t stackBytes, Job* job, size_t* used) {
+    const std::vector<uint8_t> block = c.program(n).block();
+    job->block = &block;
+    job->subject = subjectOf(c, n);
+    return ozmtest::runOnPaintedStack(stackBytes, runJob, job, used);
 }
 
 }  // namespace
@@ -72,48 +90,56 @@ TEST(MatchStack, FullDepthFitsInOneMebibyte) {
 #ifdef OZM_TEST_SANITIZED
     GTEST_SKIP() << "sanitizers enlarge stack frames";
 #else
-    struct Case {
-        const char* pattern;
-        Program program;
-        std::string subject;
-        int32_t length;   // of the match
-        int32_t records;  // the match delivers
-        std::string deeper;  // one more iteration, which needs a level beyond the limit
-    };
     std::vector<Case> cases = {
-        {"(a)+", Program().records(2).open(NodeCapture, 1, 1).chr('a').close().rep(1, Inf), std::string(4999, 'a'), 4999, 2, std::string(5000, 'a')},
-        {"(?:a|b)+c", Program().open(NodeGroup, 1).chr('a').alt(1).chr('b').close().rep(1, Inf).chr('c'),
-         std::string(4998, 'a') + "c", 4999, 1, std::string(4999, 'a') + "c"},
-        {"(?>a)+", Program().open(NodeAtomic, -1).chr('a').close().rep(1, Inf), std::string(9998, 'a'), 9998, 1, std::string(9999, 'a')},
-        {"(?:(?=a)a)+", Program().open(NodeGroup, 1).open(NodeLookahead, -2).chr('a').close().chr('a').close().rep(1, Inf),
-         std::string(3332, 'a'), 3332, 1, std::string(3333, 'a')},
-        {"(?:(?>a)b)+", Program().open(NodeGroup, 1).open(NodeAtomic, -2).chr('a').close().chr('b').close().rep(1, Inf),
-         [] {
-             std::string s;
-             for (int i = 0; i < 2499; ++i) s += "ab";
-             return s;
-         }(),
-         4998, 1, [] {
-             std::string s;
-             for (int i = 0; i < 2500; ++i) s += "ab";
-             return s;
-         }()},
-        {"(a)+?\\z", Program().records(2).open(NodeCapture, 1, 1).chr('a').close().lazy(1, Inf).assertion('z'),
-         std::string(4999, 'a'), 4999, 2, std::string(5000, 'a')},
+        {"(a)+", fixed(Program().records(2).open(NodeCapture, 1, 1).chr('a').close().rep(1, Inf)), "a", ""},
+        {"(a)+?\\z", fixed(Program().records(2).open(NodeCapture, 1, 1).chr('a').close().lazy(1, Inf).assertion('z')),
+         "a", ""},
+        {"(?:a|b)+c", fixed(Program().open(NodeGroup, 1).chr('a').alt(1).chr('b').close().rep(1, Inf).chr('c')), "a", "c"},
+        {"(?i:a)+", fixed(Program().open(NodeOptionGroup, 1, RegExpIgnoreCase).chr('a').close().rep(1, Inf)), "A", ""},
+        {"(?(9)a|b)+",
+         fixed(Program().open(NodeCondition, 1).node(NodeBackref, 9).chr('a').alt(1).chr('b').close().rep(1, Inf)), "b",
+         ""},
+        {"(?>a)+", fixed(Program().open(NodeAtomic, -1).chr('a').close().rep(1, Inf)), "a", ""},
+        {"(?:(?>a)b)+",
+         fixed(Program().open(NodeGroup, 1).open(NodeAtomic, -2).chr('a').close().chr('b').close().rep(1, Inf)), "ab", ""},
+        {"(?:(?=a)a)+",
+         fixed(Program().open(NodeGroup, 1).open(NodeLookahead, -2).chr('a').close().chr('a').close().rep(1, Inf)), "a",
+         ""},
+        {"(?:(?!b)a)+",
+         fixed(Program().open(NodeGroup, 1).open(NodeNegLookahead, -2).chr('b').close().chr('a').close().rep(1, Inf)),
+         "a", ""},
+        {"(?:a(?<=a))+",
+         fixed(Program().open(NodeGroup, 1).chr('a').open(NodeLookbehind, -2, 1).chr('a').close().close().rep(1, Inf)),
+         "a", ""},
+        {"(?:a(?<!b))+",
+         fixed(Program().open(NodeGroup, 1).chr('a').open(NodeNegLookbehind, -2, 1).chr('b').close().close().rep(1, Inf)),
+         "a", ""},
+        {"a?a?a?...", chain([](Program& p) { p.chr('a').rep(0, 1); }), "a", ""},
+        {"a+?a+?...\\z", chain([](Program& p) { p.chr('a').lazy(1, Inf); }, true), "a", ""},
+        {"[ab]?[ab]?...", chain([](Program& p) { p.node(NodeClass, 0, 2).chr('a').chr('b').rep(0, 1); }), "b", ""},
+        {"\\w?\\w?...", chain([](Program& p) { p.type('w').rep(0, 1); }), "x", ""},
+        {"(?:a)?(?:a)?...", chain([](Program& p) { p.open(NodeGroup, 1).chr('a').close().rep(0, 1); }), "a", ""},
     };
-    for (Case& c : cases) {
+    for (const Case& c : cases) {
         Job job;
-        job.block = c.program.block();
-        job.subject = c.subject;
-        size_t used = runOnSmallStack(job);
-        EXPECT_EQ(job.status, ozmOk) << c.pattern;
-        EXPECT_EQ(job.count, c.records) << c.pattern;
-        EXPECT_EQ(job.find[0].matchLen, c.length) << c.pattern;
-        printf("[ stack    ] %-12s %zu bytes, %.1f per level\n", c.pattern, used, used / 10000.0);
-        // The search was at full depth: one more iteration needs a level beyond the limit.
-        job.subject = c.deeper;
-        runOnSmallStack(job);
+        size_t used = 0;
+        // The most units that stay within the levels allowed, found on a stack with room to spare.
+        int32_t lo = 0, hi = 10000;
+        while (lo < hi) {
+            int32_t mid = (lo + hi + 1) / 2;
+            ASSERT_TRUE(runCase(c, mid, 8 * kStackBytes, &job, &used)) << c.pattern;
+            if (job.status == ozmOk) lo = mid; else hi = mid - 1;
+        }
+        ASSERT_GT(lo, 1000) << c.pattern;
+        ASSERT_TRUE(runCase(c, lo + 1, 8 * kStackBytes, &job, &used)) << c.pattern;
         EXPECT_EQ(job.status, ozmErrMatchLimit) << c.pattern;
+        ASSERT_TRUE(runCase(c, lo, kStackBytes, &job, &used)) << c.pattern << ": the stack overflowed";
+        EXPECT_EQ(job.status, ozmOk) << c.pattern;
+        EXPECT_GE(job.count, 1) << c.pattern;
+        EXPECT_EQ(job.find[0].matchLen, static_cast<int32_t>(subjectOf(c, lo).size())) << c.pattern;
+        EXPECT_LE(used, kAllowedBytes) << c.pattern;
+        printf("[ stack    ] %-16s %6d units %7zu bytes, %.1f per level\n", c.pattern, lo, used, used / 10000.0);
+        fflush(stdout);
     }
 #endif
 }

@@ -131,55 +131,70 @@ OZM_ALWAYS_INLINE int32_t runIteration(const uint8_t* pos, int32_t remaining, Ma
     }
 }
 
-// A repeated atomic group, greedy or not repeated: each iteration's body is matched once, in the
-// first way it can be; the iterations are given back whole.
-int32_t atomicGreedy(const uint8_t* pos, int32_t remaining, MatchContext* ctx, int32_t open, int32_t end,
-                     int32_t next, int32_t min, int32_t max) {
-    const int32_t entryOptions = ctx->options;
-    if (max >= 1) {
+// A repeated atomic group: what stays the same while its iterations nest, so that each level of
+// atomicGreedy keeps only its own position and the bytes its iteration took.
+struct AtomicRun {
+    int32_t open;
+    int32_t end;
+    int32_t next;
+    int32_t entryOptions;
+    int32_t min;  // iterations still required, and still allowed, at the current level
+    int32_t max;
+};
+
+// Greedy: each iteration's body is matched once, in the first way it can be; the iterations are
+// given back whole.
+int32_t atomicGreedy(const uint8_t* pos, int32_t remaining, MatchContext* ctx, AtomicRun* run) {
+    if (run->max >= 1) {
         const int32_t before = ctx->records[0].length;
-        int32_t r = runBody(pos, remaining, ctx, open, end, nullptr);
-        ctx->options = entryOptions;
+        int32_t r = runBody(pos, remaining, ctx, run->open, run->end, nullptr);
+        ctx->options = run->entryOptions;
         if (r == 0) {
-            int32_t taken = ctx->records[0].length - before;
+            const int32_t taken = ctx->records[0].length - before;
             if (taken == 0) {
                 // An empty iteration ends the repetition.
-                ctx->nodeIndex = next;
+                ctx->nodeIndex = run->next;
                 return RunNodes(pos, remaining, ctx);
             }
             r = 1;
             if (enterLevel(ctx)) {
-                r = atomicGreedy(pos + taken, remaining - taken, ctx, open, end, next, min - 1, max - 1);
+                --run->min;
+                --run->max;
+                r = atomicGreedy(pos + taken, remaining - taken, ctx, run);
+                ++run->min;
+                ++run->max;
                 ++ctx->budget;
             }
             if (r == 0) return 0;
-            ctx->records[0].length = before;
-            ctx->options = entryOptions;
+            // A failed level leaves record 0 as it found it: at this iteration's end.
+            ctx->records[0].length -= taken;
+            ctx->options = run->entryOptions;
         }
-        if (min >= 1 || ctx->stepLimit == 0) return 1;
+        if (run->min >= 1 || ctx->stepLimit == 0) return 1;
     }
-    ctx->nodeIndex = next;
+    ctx->nodeIndex = run->next;
     return RunNodes(pos, remaining, ctx);
 }
 
-int32_t atomicLazy(const uint8_t* pos, int32_t remaining, MatchContext* ctx, int32_t open, int32_t end,
-                   int32_t next, int32_t min, int32_t max) {
-    const int32_t entryOptions = ctx->options;
+int32_t atomicLazy(const uint8_t* pos, int32_t remaining, MatchContext* ctx, const AtomicRun* run) {
+    const int32_t entryOptions = run->entryOptions;
     const int32_t before = ctx->records[0].length;
+    int32_t min = run->min;
+    int32_t max = run->max;
     for (;;) {
         if (min < 1) {
-            ctx->nodeIndex = next;
+            ctx->nodeIndex = run->next;
             if (RunNodes(pos, remaining, ctx) == 0) return 0;
         }
         if (max < 1 || ctx->stepLimit == 0) break;
         const int32_t start = ctx->records[0].length;
-        if (runBody(pos, remaining, ctx, open, end, nullptr) != 0) break;
+        if (runBody(pos, remaining, ctx, run->open, run->end, nullptr) != 0) break;
         ctx->options = entryOptions;
         const int32_t taken = ctx->records[0].length - start;
         --min;
         --max;
         if (taken == 0) {
-            ctx->nodeIndex = next;
+            ctx->nodeIndex = run->next;
             if (RunNodes(pos, remaining, ctx) == 0) return 0;
             break;
         }
@@ -192,9 +207,8 @@ int32_t atomicLazy(const uint8_t* pos, int32_t remaining, MatchContext* ctx, int
     return 1;
 }
 
-}  // namespace
 
-int32_t runGroupEntry(const uint8_t* pos, int32_t remaining, MatchContext* ctx) {
+OZM_ALWAYS_INLINE int32_t groupEntry(const uint8_t* pos, int32_t remaining, MatchContext* ctx) {
     const int32_t open = ctx->nodeIndex;
     const RegExpNode& node = ctx->program[open];
     const int32_t end = open + node.w2 + 1;
@@ -247,8 +261,8 @@ int32_t runGroupEntry(const uint8_t* pos, int32_t remaining, MatchContext* ctx) 
     return r;
 }
 
-int32_t runGroupEnd(const uint8_t* pos, int32_t remaining, MatchContext* ctx, int32_t id) {
-    GroupActivation* act = activeGroup(ctx, id);
+OZM_ALWAYS_INLINE int32_t groupEnd(const uint8_t* pos, int32_t remaining, MatchContext* ctx) {
+    GroupActivation* act = activeGroup(ctx, ctx->groupId);
     if (act == nullptr || ctx->nodeIndex != act->endIndex) return 1;
     const int32_t arrivalOptions = ctx->options;
     const int32_t here = static_cast<int32_t>(pos - ctx->subjectStart);
@@ -286,37 +300,54 @@ int32_t runGroupEnd(const uint8_t* pos, int32_t remaining, MatchContext* ctx, in
     return r;
 }
 
+}  // namespace
+
+int32_t runGroupEntry(const uint8_t* pos, int32_t remaining, MatchContext* ctx) {
+    const LevelUndo undo = takeUndo(ctx);
+    return settleUndo(ctx, undo, groupEntry(pos, remaining, ctx));
+}
+
+int32_t runGroupEnd(const uint8_t* pos, int32_t remaining, MatchContext* ctx) {
+    const LevelUndo undo = takeUndo(ctx);
+    return settleUndo(ctx, undo, groupEnd(pos, remaining, ctx));
+}
+
+int32_t runAtomicRepeat(const uint8_t* pos, int32_t remaining, MatchContext* ctx) {
+    const LevelUndo undo = takeUndo(ctx);
+    const int32_t open = ctx->nodeIndex;
+    const RegExpNode& node = ctx->program[open];
+    const int32_t end = open + node.w2 + 1;
+    const RegExpNode& rep = ctx->program[end + 1];
+    AtomicRun run{open, end, end + 2, ctx->options, rep.w1, rep.w2};
+    int32_t r = rep.op == NodeRepeat ? atomicGreedy(pos, remaining, ctx, &run) : atomicLazy(pos, remaining, ctx, &run);
+    return settleUndo(ctx, undo, r);
+}
+
+// An atomic group that is not repeated (RunNodes hands a repeated one to runAtomicRepeat): the
+// body once, then what follows, as a greedy repetition {1,1} would run it (a level for the
+// second round after a non-empty body, then the continuation).
 int32_t runAtomic(const uint8_t* pos, int32_t remaining, MatchContext* ctx) {
     const int32_t open = ctx->nodeIndex;
     const RegExpNode& node = ctx->program[open];
     const int32_t end = open + node.w2 + 1;
     if (node.w2 < 0 || end >= ctx->nodeCount) return 1;
-    const RegExpNode* rep = nullptr;
-    if (end + 1 < ctx->nodeCount && isRepeatNode(ctx->program[end + 1].op)) rep = &ctx->program[end + 1];
-    const int32_t next = end + (rep != nullptr ? 2 : 1);
-    if (rep == nullptr) {
-        // Not repeated: the body once, then what follows, as a greedy repetition {1,1} would run
-        // it (a level for the second round after a non-empty body, then the continuation).
-        const int32_t entryOptions = ctx->options;
-        const int32_t before = ctx->records[0].length;
-        int32_t r = runBody(pos, remaining, ctx, open, end, nullptr);
-        ctx->options = entryOptions;
-        if (r != 0) return 1;
-        const int32_t taken = ctx->records[0].length - before;
-        ctx->extraLevels = 0;
-        if (taken > 0) {
-            if (!enterLevel(ctx)) {
-                ctx->records[0].length = before;
-                return 1;
-            }
-            ctx->extraLevels = 1;
+    const int32_t entryOptions = ctx->options;
+    const int32_t before = ctx->records[0].length;
+    int32_t r = runBody(pos, remaining, ctx, open, end, nullptr);
+    ctx->options = entryOptions;
+    if (r != 0) return 1;
+    const int32_t taken = ctx->records[0].length - before;
+    ctx->extraLevels = 0;
+    if (taken > 0) {
+        if (!enterLevel(ctx)) {
+            ctx->records[0].length = before;
+            return 1;
         }
-        ctx->advance = taken;
-        ctx->nodeIndex = next;
-        return ContinueHere;
+        ctx->extraLevels = 1;
     }
-    if (rep->op == NodeRepeat) return atomicGreedy(pos, remaining, ctx, open, end, next, rep->w1, rep->w2);
-    return atomicLazy(pos, remaining, ctx, open, end, next, rep->w1, rep->w2);
+    ctx->advance = taken;
+    ctx->nodeIndex = end + 1;
+    return ContinueHere;
 }
 
 int32_t runLookaround(const uint8_t* pos, int32_t remaining, MatchContext* ctx) {

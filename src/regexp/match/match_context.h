@@ -26,6 +26,22 @@
 #define OZM_ALWAYS_INLINE inline
 #endif
 
+// The interpreter's functions across its files are declared hidden where they are declared, not
+// only where they are defined: a call to a function that may be preempted goes through the PLT,
+// which on 32-bit x86 keeps the caller's frame (no call in tail position), and RunNodes ends in
+// the group handlers by such calls.
+// On 32-bit x86 they also take their arguments in registers: arguments on the stack would be
+// part of every level's frame.
+#if defined(__GNUC__) && !defined(_WIN32) && defined(__i386__)
+#define OZM_MATCH_HIDDEN __attribute__((visibility("hidden"), regparm(3)))
+#elif defined(__GNUC__) && !defined(_WIN32)
+#define OZM_MATCH_HIDDEN __attribute__((visibility("hidden")))
+#elif defined(__GNUC__) && defined(__i386__)
+#define OZM_MATCH_HIDDEN __attribute__((regparm(3)))
+#else
+#define OZM_MATCH_HIDDEN
+#endif
+
 namespace ozm {
 
 struct GroupActivation;
@@ -69,7 +85,37 @@ struct MatchContext {
     uint64_t steps;
     uint64_t stepLimit;
     int32_t limitHit;  // the budget refused a level or the step bound was reached
+    // What a RunNodes call hands over with its frame when it ends in a handler that may recurse
+    // (see LevelUndo): its levels, the bytes it consumed and the option word it was entered with.
+    int32_t handLevels;
+    int32_t handConsumed;
+    int32_t handOptions;
+    int32_t groupId;  // for runGroupEnd: the group whose end is reached
 };
+
+// A RunNodes call whose last node is a repetition or a group boundary passes its frame on to the
+// node's handler (a call in tail position, so the C stack holds one frame for that level, not
+// two), and the handler owns the call's undo: the levels to give back to the budget whatever the
+// outcome, and on failure the bytes to take off record 0 and the option word to restore. The
+// handler takes it on entry and settles it on return, in the order RunNodes itself would.
+struct LevelUndo {
+    int32_t levels;
+    int32_t consumed;
+    int32_t options;
+};
+
+inline LevelUndo takeUndo(const MatchContext* ctx) {
+    return LevelUndo{ctx->handLevels, ctx->handConsumed, ctx->handOptions};
+}
+
+inline int32_t settleUndo(MatchContext* ctx, const LevelUndo& undo, int32_t result) {
+    ctx->budget += undo.levels;
+    if (result != 0) {
+        ctx->records[0].length -= undo.consumed;
+        ctx->options = undo.options;
+    }
+    return result;
+}
 
 // One open repetition of a group (NodeCapture, NodeGroup, NodeOptionGroup, NodeCondition). It
 // lives in the C frame of the group's entry handler for as long as the group or anything after it
@@ -98,7 +144,7 @@ inline void setActiveGroup(MatchContext* ctx, int32_t id, GroupActivation* act) 
     memcpy(ctx->active + static_cast<size_t>(id) * sizeof act, &act, sizeof act);
 }
 
-int32_t RunNodes(const uint8_t* pos, int32_t remaining, MatchContext* ctx);
+OZM_MATCH_HIDDEN int32_t RunNodes(const uint8_t* pos, int32_t remaining, MatchContext* ctx);
 
 // Group handlers (groups.cpp), called by RunNodes with ctx->nodeIndex at the node named. They
 // return 0 (matched) or 1 (not matched), and runAtomic and runLookaround also ContinueHere: the
@@ -107,10 +153,12 @@ int32_t RunNodes(const uint8_t* pos, int32_t remaining, MatchContext* ctx);
 // that it gives back when it returns. That keeps one C frame for what follows an unrepeated
 // atomic group or a look-around, where calling RunNodes from the handler would keep two.
 enum : int32_t { ContinueHere = 2 };
-int32_t runGroupEntry(const uint8_t* pos, int32_t remaining, MatchContext* ctx);   // opening node
-int32_t runGroupEnd(const uint8_t* pos, int32_t remaining, MatchContext* ctx, int32_t id);
-int32_t runAtomic(const uint8_t* pos, int32_t remaining, MatchContext* ctx);       // NodeAtomic
-int32_t runLookaround(const uint8_t* pos, int32_t remaining, MatchContext* ctx);   // the four kinds
+// runGroupEntry, runGroupEnd and runAtomicRepeat take the caller's undo (LevelUndo).
+OZM_MATCH_HIDDEN int32_t runGroupEntry(const uint8_t* pos, int32_t remaining, MatchContext* ctx);   // opening node
+OZM_MATCH_HIDDEN int32_t runGroupEnd(const uint8_t* pos, int32_t remaining, MatchContext* ctx);     // at the group's end node
+OZM_MATCH_HIDDEN int32_t runAtomic(const uint8_t* pos, int32_t remaining, MatchContext* ctx);       // NodeAtomic, not repeated
+OZM_MATCH_HIDDEN int32_t runAtomicRepeat(const uint8_t* pos, int32_t remaining, MatchContext* ctx); // NodeAtomic, repeated
+OZM_MATCH_HIDDEN int32_t runLookaround(const uint8_t* pos, int32_t remaining, MatchContext* ctx);   // the four kinds
 
 // The sequence end (the end index, or a NodeAlt that closes a top-level, atomic or look-around
 // alternative): 0 when it counts as a match here.

@@ -269,40 +269,6 @@ inline int32_t tryGreedyContinuation(const uint8_t* pos, int32_t remaining, int3
     return tryContinuation(pos, remaining, taken, next, ctx);
 }
 
-// NodeChar and NodeAnyByte repeated: one byte per copy.
-OZM_NOINLINE int32_t repeatBytes(const RegExpNode* node, const RegExpNode* rep, int32_t next, const uint8_t* pos, int32_t remaining,
-                    MatchContext* ctx) {
-    int32_t min = rep->w1;
-    int32_t limit = rep->w2 < remaining ? rep->w2 : remaining;
-    if (min > limit) return 1;
-    bool any = node->op == NodeAnyByte;
-    int32_t ch = node->w1;
-    int32_t options = ctx->options;
-    int32_t count = 0;
-    if (rep->op == NodeRepeat) {
-        while (count < limit && (any || byteEquals(pos[count], ch, options))) ++count;
-        if (count < min || !takeSteps(ctx, static_cast<uint64_t>(count))) return 1;
-        int32_t levels;
-        const int32_t quick = greedyCheckByte(ctx, next, &levels);
-        if (node == ctx->program) ctx->leadEnd = pos + count;
-        for (;;) {
-            if (tryGreedyContinuation(pos, remaining, count, next, quick, levels, ctx) == 0) return 0;
-            if (count == min || !takeSteps(ctx, 1)) return 1;
-            --count;
-        }
-    }
-    while (count < min && (any || byteEquals(pos[count], ch, options))) ++count;
-    if (count < min || !takeSteps(ctx, static_cast<uint64_t>(count))) return 1;
-    int32_t quick = quickCheckByte(ctx, next);
-    for (;;) {
-        if (quick < 0 || (count < remaining && pos[count] == quick)) {
-            if (tryContinuation(pos, remaining, count, next, ctx) == 0) return 0;
-        }
-        if (count >= limit || !(any || byteEquals(pos[count], ch, options)) || !takeSteps(ctx, 1)) return 1;
-        ++count;
-    }
-}
-
 // Does the capture (offset, len) occur at p? Bytes compare with the case rule.
 inline bool copyMatches(const MatchContext* ctx, const RegExpRecord& capture, const uint8_t* p) {
     const uint8_t* src = ctx->subjectStart + capture.offset;
@@ -317,15 +283,78 @@ const RegExpRecord* backrefCapture(const RegExpNode* node, const MatchContext* c
     return capture->length < 0 ? nullptr : capture;
 }
 
+// One open repetition of a single item. Every nested repetition keeps one of these in its C
+// frame for as long as its continuation runs, so it holds only what the loop that gives copies
+// back (greedy) or takes more (lazy) needs; the item's own state is worked out again from the
+// node when a lazy loop takes a copy.
+struct RepeatLevel {
+    const uint8_t* pos;  // where the repetition starts
+    int32_t remaining;
+    int32_t taken;       // bytes the copies take now
+    int32_t left;        // copies that may still be given back (greedy) or taken (lazy)
+    int32_t next;        // the node after the repeat node
+    int16_t quick;       // the byte the continuation must start with, or -1
+    int16_t levels;      // greedy: the levels an attempt at another byte stands for
+    int32_t unit;        // greedy: bytes per copy, 0 for characters; lazy: the item's node index
+    LevelUndo undo;
+};
+
+enum : int32_t { RunGreedy = 2, RunLazy = 3 };
+
+// Lets the compiler assume that anything may change the level's fields, so that it reads them
+// from the frame after each call instead of keeping copies in callee-saved registers, which every
+// level would save again on top of the struct.
+#if defined(__GNUC__)
+#define OZM_KEEP_IN_FRAME(p) __asm__ volatile("" : : "r"(p) : "memory")
+#else
+#define OZM_KEEP_IN_FRAME(p) ((void)(p))
+#endif
+
+// A quick-check byte as RepeatLevel keeps it: a pattern value above 255 matches no byte, and
+// stays one that matches none.
+inline int16_t keptCheck(int32_t quick) { return static_cast<int16_t>(quick > 255 ? 256 : quick); }
+
+// NodeChar and NodeAnyByte repeated: one byte per copy.
+int32_t startBytes(const RegExpNode* node, const RegExpNode* rep, RepeatLevel* L, MatchContext* ctx) {
+    const uint8_t* pos = L->pos;
+    int32_t remaining = L->remaining;
+    int32_t min = rep->w1;
+    int32_t limit = rep->w2 < remaining ? rep->w2 : remaining;
+    if (min > limit) return 1;
+    bool any = node->op == NodeAnyByte;
+    int32_t ch = node->w1;
+    int32_t options = ctx->options;
+    int32_t count = 0;
+    if (rep->op == NodeRepeat) {
+        while (count < limit && (any || byteEquals(pos[count], ch, options))) ++count;
+        if (count < min || !takeSteps(ctx, static_cast<uint64_t>(count))) return 1;
+        int32_t levels;
+        L->quick = keptCheck(greedyCheckByte(ctx, L->next, &levels));
+        L->levels = static_cast<int16_t>(levels);
+        if (node == ctx->program) ctx->leadEnd = pos + count;
+        L->taken = count;
+        L->left = count - min;
+        L->unit = 1;
+        return RunGreedy;
+    }
+    while (count < min && (any || byteEquals(pos[count], ch, options))) ++count;
+    if (count < min || !takeSteps(ctx, static_cast<uint64_t>(count))) return 1;
+    L->quick = keptCheck(quickCheckByte(ctx, L->next));
+    L->taken = count;
+    L->left = limit - count;
+    return RunLazy;
+}
+
 // NodeBackref repeated: copies of the capture.
-OZM_NOINLINE int32_t repeatBackref(const RegExpNode* node, const RegExpNode* rep, int32_t next, const uint8_t* pos,
-                      int32_t remaining, MatchContext* ctx) {
+int32_t startBackref(const RegExpNode* node, const RegExpNode* rep, RepeatLevel* L, MatchContext* ctx) {
+    const uint8_t* pos = L->pos;
+    int32_t remaining = L->remaining;
     int32_t min = rep->w1;
     const RegExpRecord* capture = backrefCapture(node, ctx);
-    if (capture == nullptr) return min > 0 ? 1 : tryContinuation(pos, remaining, 0, next, ctx);
+    if (capture == nullptr) return min > 0 ? 1 : tryContinuation(pos, remaining, 0, L->next, ctx);
     int32_t len = capture->length;
     // Copies of an empty capture all end where they start: one attempt stands for all of them.
-    if (len == 0) return tryContinuation(pos, remaining, 0, next, ctx);
+    if (len == 0) return tryContinuation(pos, remaining, 0, L->next, ctx);
     int32_t fit = remaining / len;
     int32_t limit = rep->w2 < fit ? rep->w2 : fit;
     if (min > limit) return 1;
@@ -334,72 +363,75 @@ OZM_NOINLINE int32_t repeatBackref(const RegExpNode* node, const RegExpNode* rep
         while (count < limit && copyMatches(ctx, *capture, pos + count * len)) ++count;
         if (count < min || !takeSteps(ctx, static_cast<uint64_t>(count))) return 1;
         int32_t levels;
-        const int32_t quick = greedyCheckByte(ctx, next, &levels);
-        for (;;) {
-            if (tryGreedyContinuation(pos, remaining, count * len, next, quick, levels, ctx) == 0) return 0;
-            if (count == min || !takeSteps(ctx, 1)) return 1;
-            --count;
-        }
+        L->quick = keptCheck(greedyCheckByte(ctx, L->next, &levels));
+        L->levels = static_cast<int16_t>(levels);
+        L->taken = count * len;
+        L->left = count - min;
+        L->unit = len;
+        return RunGreedy;
     }
     while (count < min && copyMatches(ctx, *capture, pos + count * len)) ++count;
     if (count < min || !takeSteps(ctx, static_cast<uint64_t>(count))) return 1;
-    int32_t quick = quickCheckByte(ctx, next);
-    for (;;) {
-        int32_t taken = count * len;
-        if (quick < 0 || (taken < remaining && pos[taken] == quick)) {
-            if (tryContinuation(pos, remaining, taken, next, ctx) == 0) return 0;
-        }
-        if (count >= limit || !copyMatches(ctx, *capture, pos + taken) || !takeSteps(ctx, 1)) return 1;
-        ++count;
-    }
+    L->quick = keptCheck(quickCheckByte(ctx, L->next));
+    L->taken = count * len;
+    L->left = limit - count;
+    return RunLazy;
 }
 
 // Character items repeated (character types, code points, properties, \X, classes): copies of
 // varying length. Giving a character back finds its start from the bytes before it, or, for
 // \X sequences, by decoding again from the start of the repetition.
-OZM_NOINLINE int32_t repeatChars(const RegExpNode* node, const RegExpNode* rep, int32_t next, const uint8_t* pos, int32_t remaining,
-                    MatchContext* ctx) {
-    const int32_t min = rep->w1;
-    const int32_t max = rep->w2;
-    const int32_t options = ctx->options;
+struct CharItem {
+    const RegExpNode* node;
+    const uint8_t* pos;
+    int32_t avail;
+    int32_t options;
+    const uint32_t* ascii;
+    bool asciiType;
+    MatchContext* ctx;
+
     // Characters are decoded as far as the caller's subject goes, so a shortened search never
-    // reads a sequence differently; one that does not fit in the search does not match.
-    const int32_t avail = static_cast<int32_t>(ctx->subjectEnd - pos);
-    // ASCII characters of a class or a character type are answered here, without the item call.
-    const uint32_t* ascii = node->op == NodeClass ? asciiClassBits(node, options, ctx) : nullptr;
-    const bool asciiType = node->op == NodeCharType;
-    auto itemAt = [&](int32_t at) -> int32_t {
-        const uint32_t b = pos[at];
+    // reads a sequence differently; one that does not fit in the search does not match. ASCII
+    // characters of a class or a character type are answered here, without the item call.
+    CharItem(const RegExpNode* n, const uint8_t* p, MatchContext* c)
+        : node(n), pos(p), avail(static_cast<int32_t>(c->subjectEnd - p)), options(c->options),
+          ascii(n->op == NodeClass ? asciiClassBits(n, c->options, c) : nullptr), asciiType(n->op == NodeCharType),
+          ctx(c) {}
+
+    int32_t at(int32_t offset) const {
+        const uint32_t b = pos[offset];
         if (b < 0x80) {
             if (ascii != nullptr) return asciiBit(ascii, b) ? 1 : 0;
             if (asciiType) return byteTypeMatches(node->w1, b, options) ? 1 : 0;
         }
-        return itemLength(node, pos + at, avail - at, options, ctx);
-    };
+        return itemLength(node, pos + offset, avail - offset, options, ctx);
+    }
+};
+
+int32_t startChars(const RegExpNode* node, const RegExpNode* rep, RepeatLevel* L, MatchContext* ctx) {
+    const uint8_t* pos = L->pos;
+    const int32_t remaining = L->remaining;
+    const int32_t next = L->next;
+    const int32_t min = rep->w1;
+    const int32_t max = rep->w2;
+    const CharItem item(node, pos, ctx);
     int32_t taken = 0;
     int32_t count = 0;
     while (count < min) {
-        int32_t len = taken < remaining ? itemAt(taken) : 0;
+        int32_t len = taken < remaining ? item.at(taken) : 0;
         if (len == 0 || len > remaining - taken) return 1;
         taken += len;
         ++count;
     }
     if (!takeSteps(ctx, static_cast<uint64_t>(count))) return 1;
     if (rep->op == NodeRepeatLazy) {
-        int32_t quick = node->op == NodeCharType ? quickCheckByte(ctx, next) : -1;
-        for (;;) {
-            if (quick < 0 || (taken < remaining && pos[taken] == quick)) {
-                if (tryContinuation(pos, remaining, taken, next, ctx) == 0) return 0;
-            }
-            if (count >= max || taken >= remaining || !takeSteps(ctx, 1)) return 1;
-            int32_t len = itemAt(taken);
-            if (len == 0 || len > remaining - taken) return 1;
-            taken += len;
-            ++count;
-        }
+        L->quick = keptCheck(node->op == NodeCharType ? quickCheckByte(ctx, next) : -1);
+        L->taken = taken;
+        L->left = max - count;
+        return RunLazy;
     }
     while (count < max && taken < remaining) {
-        int32_t len = itemAt(taken);
+        int32_t len = item.at(taken);
         if (len == 0 || len > remaining - taken) break;
         taken += len;
         ++count;
@@ -411,21 +443,147 @@ OZM_NOINLINE int32_t repeatChars(const RegExpNode* node, const RegExpNode* rep, 
     int32_t levels;
     const int32_t quick = greedyCheckByte(ctx, next, &levels);
     if (node == ctx->program) ctx->leadEnd = pos + taken;
+    if (!rescan) {
+        L->quick = keptCheck(quick);
+        L->levels = static_cast<int16_t>(levels);
+        L->taken = taken;
+        L->left = count - min;
+        L->unit = 0;
+        return RunGreedy;
+    }
+    // \X sequences: rare enough to give back here, in this larger frame.
     for (;;) {
         if (tryGreedyContinuation(pos, remaining, taken, next, quick, levels, ctx) == 0) return 0;
         if (count == min || !takeSteps(ctx, 1)) return 1;
-        if (!rescan) {
-            taken -= charBefore(pos, pos + taken);
-        } else {
-            int32_t at = 0;
-            for (int32_t i = 0; i + 1 < count; ++i) at += itemAt(at);
-            taken = at;
-        }
+        int32_t at = 0;
+        for (int32_t i = 0; i + 1 < count; ++i) at += item.at(at);
+        taken = at;
         --count;
     }
 }
 
+// Sets up the repetition of the item at ctx->nodeIndex: the outcome (0 or 1) when it is settled
+// already, else RunGreedy or RunLazy with *L ready for that loop.
+OZM_NOINLINE int32_t startRepeat(RepeatLevel* L, MatchContext* ctx) {
+    const int32_t index = ctx->nodeIndex;
+    const RegExpNode* node = ctx->program + index;
+    const int32_t repIndex = node->op == NodeClass ? index + 1 + node->w2 : index + 1;
+    const RegExpNode* rep = ctx->program + repIndex;
+    L->next = repIndex + 1;
+    L->unit = index;
+    switch (node->op) {
+    case NodeChar:
+    case NodeAnyByte: return startBytes(node, rep, L, ctx);
+    case NodeBackref: return startBackref(node, rep, L, ctx);
+    default: return startChars(node, rep, L, ctx);
+    }
+}
+
+// A lazy repetition takes one more copy: false when it cannot (the bound, the item, the step
+// bound), each kind in its own order of checks.
+OZM_NOINLINE bool lazyTakeOne(RepeatLevel* L, MatchContext* ctx) {
+    const RegExpNode* node = ctx->program + L->unit;
+    const int32_t options = ctx->options;
+    switch (node->op) {
+    case NodeChar:
+    case NodeAnyByte:
+        if (L->left <= 0 || !(node->op == NodeAnyByte || byteEquals(L->pos[L->taken], node->w1, options)) ||
+            !takeSteps(ctx, 1))
+            return false;
+        --L->left;
+        ++L->taken;
+        return true;
+    case NodeBackref: {
+        const RegExpRecord* capture = backrefCapture(node, ctx);  // restored by every failed level
+        if (capture == nullptr || L->left <= 0 || !copyMatches(ctx, *capture, L->pos + L->taken) || !takeSteps(ctx, 1))
+            return false;
+        --L->left;
+        L->taken += capture->length;
+        return true;
+    }
+    default: {
+        if (L->left <= 0 || L->taken >= L->remaining || !takeSteps(ctx, 1)) return false;
+        const CharItem item(node, L->pos, ctx);
+        int32_t len = item.at(L->taken);
+        if (len == 0 || len > L->remaining - L->taken) return false;
+        L->taken += len;
+        --L->left;
+        return true;
+    }
+    }
+}
+
+// Out of line, so that the 64-bit step count and the UTF-8 decoding take no registers, and so
+// no stack, in the repetition handler's frame.
+OZM_NOINLINE bool takeStepsOut(MatchContext* ctx, int32_t count) { return takeSteps(ctx, static_cast<uint64_t>(count)); }
+OZM_NOINLINE int32_t charBeforeOut(const uint8_t* floor, const uint8_t* end) { return charBefore(floor, end); }
+
+// The repetition handlers, greedy and lazy, entered with ctx->nodeIndex at the repeated item and
+// the caller's undo to settle (see LevelUndo). Their frames are the levels of every chain of
+// repetitions, so the loops here keep their state in the RepeatLevel and leave the item's work
+// to the calls above.
+OZM_NOINLINE int32_t repeatGreedy(const uint8_t* pos, int32_t remaining, MatchContext* ctx) {
+    RepeatLevel L;
+    L.undo = takeUndo(ctx);
+    L.pos = pos;
+    L.remaining = remaining;
+    int32_t r = startRepeat(&L, ctx);
+    OZM_KEEP_IN_FRAME(&L);
+    if (r == RunGreedy) {
+        for (;;) {
+            if (L.quick >= 0 && ctx->budget >= L.levels && !(L.taken < L.remaining && L.pos[L.taken] == L.quick)) {
+                // As tryGreedyContinuation: an attempt that would fail at once is only counted.
+                r = 1;
+                takeStepsOut(ctx, L.levels);
+            } else {
+                r = tryContinuation(L.pos, L.remaining, L.taken, L.next, ctx);
+            }
+            if (r == 0 || L.left == 0 || !takeStepsOut(ctx, 1)) break;
+            L.taken -= L.unit != 0 ? L.unit : charBeforeOut(L.pos, L.pos + L.taken);
+            --L.left;
+        }
+    }
+    return settleUndo(ctx, L.undo, r == 0 ? 0 : 1);
+}
+
+OZM_NOINLINE int32_t repeatLazy(const uint8_t* pos, int32_t remaining, MatchContext* ctx) {
+    RepeatLevel L;
+    L.undo = takeUndo(ctx);
+    L.pos = pos;
+    L.remaining = remaining;
+    int32_t r = startRepeat(&L, ctx);
+    OZM_KEEP_IN_FRAME(&L);
+    if (r == RunLazy) {
+        for (;;) {
+            if (L.quick < 0 || (L.taken < L.remaining && L.pos[L.taken] == L.quick)) {
+                r = tryContinuation(L.pos, L.remaining, L.taken, L.next, ctx);
+                if (r == 0) break;
+            }
+            if (!lazyTakeOne(&L, ctx)) {
+                r = 1;
+                break;
+            }
+        }
+    }
+    return settleUndo(ctx, L.undo, r);
+}
+
 }  // namespace
+
+// Ends the current RunNodes call in `handler`, which takes over its undo (LevelUndo).
+#define OZM_HAND_OFF(handler)                \
+    do {                                      \
+        ctx->handLevels = levels;             \
+        ctx->handConsumed = consumed;         \
+        ctx->handOptions = entryOptions;      \
+        return handler(pos, remaining, ctx);  \
+    } while (0)
+
+#define OZM_HAND_OFF_REPEAT()                                                \
+    do {                                                                      \
+        if (rep->op == NodeRepeat) OZM_HAND_OFF(repeatGreedy);                \
+        OZM_HAND_OFF(repeatLazy);                                             \
+    } while (0)
 
 int32_t RunNodes(const uint8_t* pos, int32_t remaining, MatchContext* ctx) {
     const int32_t entryOptions = ctx->options;
@@ -459,8 +617,7 @@ int32_t RunNodes(const uint8_t* pos, int32_t remaining, MatchContext* ctx) {
             case NodeAnyByte:
                 if (rep != nullptr) {
                     if (remaining == 0 && rep->w1 > 0) goto done;
-                    result = repeatBytes(node, rep, repIndex + 1, pos, remaining, ctx);
-                    goto done;
+                    OZM_HAND_OFF_REPEAT();
                 }
                 if (remaining == 0 || (node->op == NodeChar && !byteEquals(pos[0], node->w1, ctx->options)))
                     goto done;
@@ -478,10 +635,7 @@ int32_t RunNodes(const uint8_t* pos, int32_t remaining, MatchContext* ctx) {
             case NodeBackref: {
                 // No early failure at the end of the subject here: copies of an empty capture
                 // match there too.
-                if (rep != nullptr) {
-                    result = repeatBackref(node, rep, repIndex + 1, pos, remaining, ctx);
-                    goto done;
-                }
+                if (rep != nullptr) OZM_HAND_OFF_REPEAT();
                 const RegExpRecord* capture = backrefCapture(node, ctx);
                 if (capture == nullptr || capture->length > remaining || !copyMatches(ctx, *capture, pos)) goto done;
                 taken = capture->length;
@@ -496,8 +650,7 @@ int32_t RunNodes(const uint8_t* pos, int32_t remaining, MatchContext* ctx) {
             case NodeExtendedSeq:
                 if (rep != nullptr) {
                     if (remaining == 0 && rep->w1 > 0) goto done;
-                    result = repeatChars(node, rep, repIndex + 1, pos, remaining, ctx);
-                    goto done;
+                    OZM_HAND_OFF_REPEAT();
                 }
                 if (remaining == 0) goto done;
                 taken = itemLength(node, pos, static_cast<int32_t>(ctx->subjectEnd - pos), ctx->options, ctx);
@@ -519,19 +672,22 @@ int32_t RunNodes(const uint8_t* pos, int32_t remaining, MatchContext* ctx) {
                 }
                 if (node->w1 >= RegExpGroupSlots || activeGroup(ctx, node->w1) == nullptr) goto done;
                 ctx->nodeIndex = activeGroup(ctx, node->w1)->endIndex;
-                result = runGroupEnd(pos, remaining, ctx, node->w1);
-                goto done;
+                ctx->groupId = node->w1;
+                OZM_HAND_OFF(runGroupEnd);
             case NodeGroupEnd:
                 if (node->w1 < 1 || node->w1 >= RegExpGroupSlots) goto done;
-                result = runGroupEnd(pos, remaining, ctx, node->w1);
-                goto done;
+                ctx->groupId = node->w1;
+                OZM_HAND_OFF(runGroupEnd);
             case NodeCapture:
             case NodeGroup:
             case NodeOptionGroup:
             case NodeCondition:
-                result = runGroupEntry(pos, remaining, ctx);
-                goto done;
+                OZM_HAND_OFF(runGroupEntry);
             case NodeAtomic:
+                if (index + node->w2 + 2 < ctx->nodeCount && node->w2 >= 0 &&
+                    isRepeatNode(ctx->program[index + node->w2 + 2].op))
+                    OZM_HAND_OFF(runAtomicRepeat);
+                [[fallthrough]];
             case NodeLookahead:
             case NodeNegLookahead:
             case NodeLookbehind:
@@ -567,5 +723,8 @@ done:
     }
     return result;
 }
+
+#undef OZM_HAND_OFF_REPEAT
+#undef OZM_HAND_OFF
 
 }  // namespace ozm
