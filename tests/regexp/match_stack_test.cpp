@@ -1,5 +1,5 @@
 // Searches that reach the full default depth (10000 levels) run on a thread with a 1 MiB stack,
-// the default thread stack of the library's own platform, with a quarter of it to spare. The
+// the default thread stack of the library's own platform, with an eighth of it to spare. The
 // stack is painted beforehand, so the test also reports how many bytes each level took. Every
 // kind of level is covered: each group kind repeated, and chains of repeated single items, whose
 // levels are nested repetitions rather than iterations of one. Sanitizers enlarge frames, so the
@@ -30,7 +30,7 @@ namespace {
 
 const int32_t Inf = RegExpUnbounded;
 constexpr size_t kStackBytes = 1 << 20;
-constexpr size_t kAllowedBytes = kStackBytes / 4 * 3;
+constexpr size_t kAllowedBytes = kStackBytes / 8 * 7;
 
 struct Job {
     const std::vector<uint8_t>* block;

@@ -106,10 +106,25 @@ OZM_NOINLINE int32_t conditionBranch(const uint8_t* pos, int32_t remaining, Matc
     return alt + 1;
 }
 
+// Where an iteration's current alternative starts, kept in the caller's level record.
+struct IterState {
+    int32_t start;
+    int32_t options;
+};
+
+// Moves *it to the group's next alternative: false when there is none.
+OZM_NOINLINE bool nextIterationAlternative(const MatchContext* ctx, const GroupActivation* act, IterState* it) {
+    int32_t alt = nextAlternative(ctx, it->start, act->endIndex, ctx->program[act->openIndex].w1);
+    if (alt < 0) return false;
+    it->start = alt + 1;
+    it->options = ctx->program[alt].w2;
+    return true;
+}
+
 // One iteration of a group: its alternatives in order, or the branch that the condition selects.
 // The option word in force on entry is the group's own.
 OZM_ALWAYS_INLINE int32_t runIteration(const uint8_t* pos, int32_t remaining, MatchContext* ctx,
-                                       const GroupActivation* act) {
+                                       const GroupActivation* act, IterState* it) {
     const int32_t open = act->openIndex;
     if (ctx->program[open].op == NodeCondition) {
         int32_t branch = conditionBranch(pos, remaining, ctx, act);
@@ -117,17 +132,13 @@ OZM_ALWAYS_INLINE int32_t runIteration(const uint8_t* pos, int32_t remaining, Ma
         ctx->nodeIndex = branch;
         return RunNodes(pos, remaining, ctx);
     }
-    int32_t start = open + 1;
-    int32_t options = ctx->options;
+    it->start = open + 1;
+    it->options = ctx->options;
     for (;;) {
-        ctx->options = options;
-        ctx->nodeIndex = start;
+        ctx->options = it->options;
+        ctx->nodeIndex = it->start;
         if (RunNodes(pos, remaining, ctx) == 0) return 0;
-        if (ctx->stepLimit == 0) return 1;
-        int32_t alt = nextAlternative(ctx, start, act->endIndex, ctx->program[open].w1);
-        if (alt < 0) return 1;
-        start = alt + 1;
-        options = ctx->program[alt].w2;
+        if (ctx->stepLimit == 0 || !nextIterationAlternative(ctx, act, it)) return 1;
     }
 }
 
@@ -208,94 +219,137 @@ int32_t atomicLazy(const uint8_t* pos, int32_t remaining, MatchContext* ctx, con
 }
 
 
-OZM_ALWAYS_INLINE int32_t groupEntry(const uint8_t* pos, int32_t remaining, MatchContext* ctx) {
+// The level of a group's opening: the activation that its iterations share, and what the
+// opening puts back when everything after it fails. The handlers below keep their state in such
+// records, which the compiler is told may change across calls, so that a level's frame is the
+// record and little else. The option word is put back by the caller's undo (LevelUndo).
+struct EntryLevel {
+    GroupActivation act;
+    const uint8_t* pos;
+    int32_t remaining;
+    RegExpRecord saved;  // the capture record as the opening found it
+    GroupActivation* outer;
+    IterState it;
+    LevelUndo undo;
+};
+
+#if defined(__GNUC__)
+#define OZM_KEEP_IN_FRAME(p) __asm__ volatile("" : : "r"(p) : "memory")
+#else
+#define OZM_KEEP_IN_FRAME(p) ((void)(p))
+#endif
+
+// Fills the opening's record: false when the opening is malformed.
+OZM_NOINLINE bool openGroup(EntryLevel* E, MatchContext* ctx) {
     const int32_t open = ctx->nodeIndex;
     const RegExpNode& node = ctx->program[open];
     const int32_t end = open + node.w2 + 1;
-    if (node.w1 < 1 || node.w1 >= RegExpGroupSlots || node.w2 < 0 || end >= ctx->nodeCount) return 1;
+    if (node.w1 < 1 || node.w1 >= RegExpGroupSlots || node.w2 < 0 || end >= ctx->nodeCount) return false;
     const RegExpNode* rep = nullptr;
     if (end + 1 < ctx->nodeCount && isRepeatNode(ctx->program[end + 1].op)) rep = &ctx->program[end + 1];
-    GroupActivation act;
+    GroupActivation& act = E->act;
     act.openIndex = open;
     act.endIndex = end;
     act.nextIndex = end + (rep != nullptr ? 2 : 1);
     act.minLeft = rep != nullptr ? rep->w1 : 1;
     act.maxLeft = rep != nullptr ? rep->w2 : 1;
     act.lazy = rep != nullptr && rep->op == NodeRepeatLazy;
+    return true;
+}
+
+OZM_ALWAYS_INLINE int32_t groupEntry(EntryLevel* E, MatchContext* ctx) {
+    GroupActivation& act = E->act;
+    if (!openGroup(E, ctx)) return 1;
     if (act.maxLeft == 0) {
         ctx->nodeIndex = act.nextIndex;
-        return RunNodes(pos, remaining, ctx);
+        return RunNodes(E->pos, E->remaining, ctx);
     }
-    const int32_t entryOptions = ctx->options;
+    const RegExpNode& node = ctx->program[act.openIndex];
     const int32_t cap = node.op == NodeCapture && node.w3 > 0 && node.w3 < ctx->recordCount ? node.w3 : 0;
     act.captureNumber = cap;
-    const RegExpRecord saved = ctx->records[cap];
-    const int32_t here = static_cast<int32_t>(pos - ctx->subjectStart);
-    const RegExpRecord opened = {here, 0};
-    if (cap != 0) ctx->records[cap] = opened;
+    E->saved = ctx->records[cap];
+    const int32_t here = static_cast<int32_t>(E->pos - ctx->subjectStart);
+    if (cap != 0) ctx->records[cap] = RegExpRecord{here, 0};
     if (node.op == NodeOptionGroup) ctx->options = node.w3;
     act.openOptions = ctx->options;
     act.iterStart = here;
-    GroupActivation* outer = activeGroup(ctx, node.w1);
+    E->outer = activeGroup(ctx, node.w1);
     setActiveGroup(ctx, node.w1, &act);
     int32_t r = 1;
     if (act.lazy && act.minLeft == 0) {
         // Lazy: zero iterations first.
-        if (cap != 0) ctx->records[cap] = saved;
-        r = leaveGroup(pos, remaining, ctx, &act);
-        if (cap != 0 && r != 0) ctx->records[cap] = opened;
+        if (act.captureNumber != 0) ctx->records[act.captureNumber] = E->saved;
+        r = leaveGroup(E->pos, E->remaining, ctx, &act);
+        if (act.captureNumber != 0 && r != 0)
+            ctx->records[act.captureNumber] = RegExpRecord{static_cast<int32_t>(E->pos - ctx->subjectStart), 0};
         ctx->options = act.openOptions;
     }
     if (r != 0 && ctx->stepLimit != 0) {
-        r = runIteration(pos, remaining, ctx, &act);
+        r = runIteration(E->pos, E->remaining, ctx, &act, &E->it);
         if (r != 0 && ctx->stepLimit != 0) {
-            if (cap != 0) ctx->records[cap] = saved;
-            if (act.minLeft < 1 && !act.lazy) r = leaveGroup(pos, remaining, ctx, &act);
+            if (act.captureNumber != 0) ctx->records[act.captureNumber] = E->saved;
+            if (act.minLeft < 1 && !act.lazy) r = leaveGroup(E->pos, E->remaining, ctx, &act);
         }
     }
-    setActiveGroup(ctx, node.w1, outer);
-    if (r != 0) {
-        if (cap != 0) ctx->records[cap] = saved;
-        ctx->options = entryOptions;
-    }
+    setActiveGroup(ctx, ctx->program[act.openIndex].w1, E->outer);
+    if (r != 0 && act.captureNumber != 0) ctx->records[act.captureNumber] = E->saved;
     return r;
 }
 
-OZM_ALWAYS_INLINE int32_t groupEnd(const uint8_t* pos, int32_t remaining, MatchContext* ctx) {
+// The level of a group's end: the activation reached, and what the end puts back when everything
+// after it fails.
+struct EndLevel {
+    GroupActivation* act;
+    const uint8_t* pos;
+    int32_t remaining;
+    int32_t iterStart;     // where the iteration that ends here began
+    RegExpRecord arrival;  // the capture record as the end found it
+    IterState it;
+    LevelUndo undo;
+};
+
+// The capture record of the iteration that ends at the level's position.
+inline RegExpRecord endedIteration(const EndLevel* E, const MatchContext* ctx) {
+    const int32_t here = static_cast<int32_t>(E->pos - ctx->subjectStart);
+    return RegExpRecord{E->iterStart, here - E->iterStart};
+}
+
+OZM_ALWAYS_INLINE int32_t groupEnd(EndLevel* E, MatchContext* ctx) {
     GroupActivation* act = activeGroup(ctx, ctx->groupId);
     if (act == nullptr || ctx->nodeIndex != act->endIndex) return 1;
-    const int32_t arrivalOptions = ctx->options;
-    const int32_t here = static_cast<int32_t>(pos - ctx->subjectStart);
-    const int32_t iterStart = act->iterStart;
+    E->act = act;
+    const int32_t here = static_cast<int32_t>(E->pos - ctx->subjectStart);
+    E->iterStart = act->iterStart;
     const int32_t cap = act->captureNumber;
-    const RegExpRecord arrival = ctx->records[cap];
-    const RegExpRecord iteration = {iterStart, here - iterStart};
-    if (cap != 0) ctx->records[cap] = iteration;  // a repeated capture holds its last iteration
+    E->arrival = ctx->records[cap];
+    if (cap != 0) ctx->records[cap] = endedIteration(E, ctx);  // a repeated capture holds its last iteration
     --act->minLeft;  // this iteration counts; undone below when everything after it fails
     --act->maxLeft;
     int32_t r = 1;
-    if (here == iterStart || (act->maxLeft < 1 && !act->lazy)) {
+    if (here == E->iterStart || (act->maxLeft < 1 && !act->lazy)) {
         // An empty iteration ends the repetition, which keeps patterns like (a*)* finite.
-        r = leaveGroup(pos, remaining, ctx, act);
+        r = leaveGroup(E->pos, E->remaining, ctx, act);
     } else {
-        if (act->lazy && act->minLeft < 1) r = leaveGroup(pos, remaining, ctx, act);
+        if (act->lazy && act->minLeft < 1) r = leaveGroup(E->pos, E->remaining, ctx, act);
+        act = E->act;
         if (r != 0 && act->maxLeft >= 1 && ctx->stepLimit != 0) {
-            act->iterStart = here;
+            act->iterStart = static_cast<int32_t>(E->pos - ctx->subjectStart);
             ctx->options = act->openOptions;
-            r = runIteration(pos, remaining, ctx, act);
-            act->iterStart = iterStart;
+            r = runIteration(E->pos, E->remaining, ctx, act, &E->it);
+            act = E->act;
+            act->iterStart = E->iterStart;
             if (r != 0 && act->minLeft < 1 && !act->lazy && ctx->stepLimit != 0) {
-                if (cap != 0) ctx->records[cap] = iteration;
-                r = leaveGroup(pos, remaining, ctx, act);
+                if (act->captureNumber != 0) ctx->records[act->captureNumber] = endedIteration(E, ctx);
+                r = leaveGroup(E->pos, E->remaining, ctx, act);
             }
         }
     }
     if (r != 0) {
+        act = E->act;
         ++act->minLeft;
         ++act->maxLeft;
-        act->iterStart = iterStart;
-        if (cap != 0) ctx->records[cap] = arrival;
-        ctx->options = arrivalOptions;
+        act->iterStart = E->iterStart;
+        if (act->captureNumber != 0) ctx->records[act->captureNumber] = E->arrival;
     }
     return r;
 }
@@ -303,14 +357,26 @@ OZM_ALWAYS_INLINE int32_t groupEnd(const uint8_t* pos, int32_t remaining, MatchC
 }  // namespace
 
 int32_t runGroupEntry(const uint8_t* pos, int32_t remaining, MatchContext* ctx) {
-    const LevelUndo undo = takeUndo(ctx);
-    return settleUndo(ctx, undo, groupEntry(pos, remaining, ctx));
+    EntryLevel E;
+    E.undo = takeUndo(ctx);
+    E.pos = pos;
+    E.remaining = remaining;
+    OZM_KEEP_IN_FRAME(&E);
+    int32_t r = groupEntry(&E, ctx);
+    return settleUndo(ctx, E.undo, r);
 }
 
 int32_t runGroupEnd(const uint8_t* pos, int32_t remaining, MatchContext* ctx) {
-    const LevelUndo undo = takeUndo(ctx);
-    return settleUndo(ctx, undo, groupEnd(pos, remaining, ctx));
+    EndLevel E;
+    E.undo = takeUndo(ctx);
+    E.pos = pos;
+    E.remaining = remaining;
+    OZM_KEEP_IN_FRAME(&E);
+    int32_t r = groupEnd(&E, ctx);
+    return settleUndo(ctx, E.undo, r);
 }
+
+#undef OZM_KEEP_IN_FRAME
 
 int32_t runAtomicRepeat(const uint8_t* pos, int32_t remaining, MatchContext* ctx) {
     const LevelUndo undo = takeUndo(ctx);

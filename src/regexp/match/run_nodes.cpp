@@ -527,8 +527,8 @@ OZM_NOINLINE int32_t repeatGreedy(const uint8_t* pos, int32_t remaining, MatchCo
     L.undo = takeUndo(ctx);
     L.pos = pos;
     L.remaining = remaining;
-    int32_t r = startRepeat(&L, ctx);
     OZM_KEEP_IN_FRAME(&L);
+    int32_t r = startRepeat(&L, ctx);
     if (r == RunGreedy) {
         for (;;) {
             if (L.quick >= 0 && ctx->budget >= L.levels && !(L.taken < L.remaining && L.pos[L.taken] == L.quick)) {
@@ -551,8 +551,8 @@ OZM_NOINLINE int32_t repeatLazy(const uint8_t* pos, int32_t remaining, MatchCont
     L.undo = takeUndo(ctx);
     L.pos = pos;
     L.remaining = remaining;
-    int32_t r = startRepeat(&L, ctx);
     OZM_KEEP_IN_FRAME(&L);
+    int32_t r = startRepeat(&L, ctx);
     if (r == RunLazy) {
         for (;;) {
             if (L.quick < 0 || (L.taken < L.remaining && L.pos[L.taken] == L.quick)) {
