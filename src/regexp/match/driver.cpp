@@ -352,6 +352,9 @@ ozmStatus regexpSearch(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pSta
     ClassCache classCache;
     for (const RegExpNode*& cls : classCache.cls) cls = nullptr;
     ctx.classCache = &classCache;
+    AltCache altCache;
+    for (int32_t& from : altCache.from) from = -1;
+    ctx.altCache = &altCache;
     ctx.leadEnd = nullptr;
     ctx.requiredEnd = nullptr;
     ctx.steps = 0;

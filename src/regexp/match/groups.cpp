@@ -13,13 +13,26 @@ namespace {
 
 // The NodeAlt from `from` on, before `end`, that separates the alternatives of group `id`, or -1.
 // Nested groups and class items are passed over as wholes.
-int32_t nextAlternative(const MatchContext* ctx, int32_t from, int32_t end, int32_t id) {
+int32_t scanAlternative(const MatchContext* ctx, int32_t from, int32_t end, int32_t id) {
     for (int32_t i = from; i < end; ++i) {
         const RegExpNode& node = ctx->program[i];
         if (node.op == NodeAlt && node.w1 == id) return i;
         if (isGroupOpening(node.op) || node.op == NodeClass) i += node.w2 + (node.op == NodeClass ? 0 : 1);
     }
     return -1;
+}
+
+// The same through the search's cache: a group's alternatives are tried at every start position.
+OZM_NOINLINE int32_t nextAlternative(const MatchContext* ctx, int32_t from, int32_t end, int32_t id) {
+    AltCache* cache = ctx->altCache;
+    const int32_t slot = from & (AltCache::Slots - 1);
+    if (cache->from[slot] == from && cache->end[slot] == end && cache->id[slot] == id) return cache->alt[slot];
+    const int32_t alt = scanAlternative(ctx, from, end, id);
+    cache->from[slot] = from;
+    cache->end[slot] = end;
+    cache->id[slot] = id;
+    cache->alt[slot] = alt;
+    return alt;
 }
 
 // Takes one level of the budget for a handler that recurses without RunNodes.
@@ -36,7 +49,7 @@ inline bool enterLevel(MatchContext* ctx) {
 // Runs the alternatives of a group body (opening node `open`, NodeGroupEnd `end`) as a
 // sub-sequence at pos: 0 when one of them reaches the group end (at `requiredEnd` when that is
 // set). The body's run ends there; what follows the group is not part of it.
-int32_t runBody(const uint8_t* pos, int32_t remaining, MatchContext* ctx, int32_t open, int32_t end,
+OZM_NOINLINE int32_t runBody(const uint8_t* pos, int32_t remaining, MatchContext* ctx, int32_t open, int32_t end,
                 const uint8_t* requiredEnd) {
     const int32_t savedEnd = ctx->endIndex;
     const int32_t savedForbid = ctx->forbidEmpty;

@@ -56,6 +56,16 @@ struct ClassCache {
     uint8_t built[Slots][2];
 };
 
+// Per search: where the next alternative of a group starts, as found by scanning the group's
+// nodes, for the alternatives met most recently (slot by start index modulo Slots).
+struct AltCache {
+    enum { Slots = 32 };
+    int32_t from[Slots];  // -1: free
+    int32_t end[Slots];
+    int32_t id[Slots];
+    int32_t alt[Slots];
+};
+
 struct MatchContext {
     int32_t nodeIndex;    // the node to run next
     int32_t endIndex;     // reaching this index ends the current sequence
@@ -72,6 +82,7 @@ struct MatchContext {
     const uint8_t* subjectEnd;    // end of the caller's subject (not of a shortened search)
     const RegExpBlock* block;     // for NodeString bytes
     ClassCache* classCache;
+    AltCache* altCache;
     // How far a greedy repetition at node 0 took its item at the current start position (null
     // when it did not run); see the driver's scan.
     const uint8_t* leadEnd;

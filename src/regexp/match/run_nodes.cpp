@@ -513,10 +513,17 @@ OZM_NOINLINE bool lazyTakeOne(RepeatLevel* L, MatchContext* ctx) {
     }
 }
 
-// Out of line, so that the 64-bit step count and the UTF-8 decoding take no registers, and so
-// no stack, in the repetition handler's frame.
+// On 32-bit targets out of line, so that the 64-bit step count and the UTF-8 decoding take no
+// registers, and so no stack, in the repetition handler's frame; ASCII is answered in line.
+#if UINTPTR_MAX > 0xFFFFFFFFu
+inline bool takeStepsOut(MatchContext* ctx, int32_t count) { return takeSteps(ctx, static_cast<uint64_t>(count)); }
+#else
 OZM_NOINLINE bool takeStepsOut(MatchContext* ctx, int32_t count) { return takeSteps(ctx, static_cast<uint64_t>(count)); }
-OZM_NOINLINE int32_t charBeforeOut(const uint8_t* floor, const uint8_t* end) { return charBefore(floor, end); }
+#endif
+OZM_NOINLINE int32_t charBeforeSlow(const uint8_t* floor, const uint8_t* end) { return charBefore(floor, end); }
+inline int32_t charBeforeOut(const uint8_t* floor, const uint8_t* end) {
+    return end[-1] < 0x80 ? 1 : charBeforeSlow(floor, end);
+}
 
 // The repetition handlers, greedy and lazy, entered with ctx->nodeIndex at the repeated item and
 // the caller's undo to settle (see LevelUndo). Their frames are the levels of every chain of
