@@ -117,8 +117,9 @@ TEST(EntryTable, CallsReachTheirImplementation) {
     EXPECT_EQ(index, 4);
 }
 
-// The slots whose family is not built yet: only the regular-expression engine remains (its
-// object release, ozmsRegExpFree, is built and shared with ozmsRegExpMultiFree).
+// The slots whose family is not built yet: only the regular-expression object functions of the
+// compiler remain (its object release, ozmsRegExpFree, is built and shared with
+// ozmsRegExpMultiFree).
 TEST(EntryTable, PlaceholderSlots) {
     std::string pending;
     int count = 0;
@@ -129,7 +130,7 @@ TEST(EntryTable, PlaceholderSlots) {
         EXPECT_EQ(strncmp(ozmEntryNames[i], "ozmsRegExp", 10), 0) << ozmEntryNames[i] << " is not built";
     }
     printf("slots on the placeholder (%d):%s\n", count, pending.c_str());
-    EXPECT_EQ(count, 16);
+    EXPECT_EQ(count, 5);
     // An unbuilt status export answers ozmErrBadArg and writes nothing.
     int32_t size = 77;
     EXPECT_EQ(ozmsRegExpGetSize("abc", &size), ozmErrBadArg);
