@@ -213,7 +213,9 @@ TEST(MultiTable, Search) {
         SCOPED_TRACE("slot " + std::to_string(i));
         EXPECT_EQ(results[i].used, want[i].used);
         EXPECT_EQ(results[i].patternId, want[i].id);
-        if (want[i].status != ozmErrBadState) EXPECT_EQ(results[i].numFind, want[i].numFind);
+        if (want[i].status != ozmErrBadState) {
+            EXPECT_EQ(results[i].numFind, want[i].numFind);
+        }
         EXPECT_EQ(results[i].status, want[i].status);
         EXPECT_EQ(results[i].pFind, records[i].data());
     }

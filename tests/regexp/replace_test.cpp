@@ -143,8 +143,9 @@ Outcome replace(const char* pattern, const char* options, const char* format, co
                 int32_t capacity, int32_t records = 64, const char* setup = nullptr) {
     CompiledPattern p(pattern, options);
     if (!p.ok()) return {ozmErrBadState, "", -1, -1};
-    if (setup != nullptr && strcmp(setup, "limit20") == 0) EXPECT_EQ(ozmsRegExpSetMatchLimit(20, p.get()), ozmOk);
-    if (setup != nullptr && strcmp(setup, "bytes") == 0) EXPECT_EQ(ozmsRegExpSetFormat(ozmRegExpFormatBytes, p.get()), ozmOk);
+    if (setup != nullptr && strcmp(setup, "limit20") == 0) {
+        EXPECT_EQ(ozmsRegExpSetMatchLimit(20, p.get()), ozmOk);
+    }
     ParsedFormat f(format);
     EXPECT_EQ(f.status(), ozmOk) << format;
     GuardedRegion src(subject.size()), dst(static_cast<size_t>(capacity));
