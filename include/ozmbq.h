@@ -400,10 +400,31 @@ OZM_API ozmStatus OZM_STDCALL ozmsHashMSCS_16u32u(const uint16_t* pSrc, int32_t 
 
 /* ---------------------------------------------------------------------------------------------
  * Regular expressions: object, search, replacement, multi-pattern table
- *
- * The engine is not built yet: ozmsRegExpFree and ozmsRegExpMultiFree release blocks through the
- * core library; every other function here answers ozmErrBadArg and writes nothing.
  * ------------------------------------------------------------------------------------------- */
+
+/* A compiled pattern is one flat block of 20 x strlen(pPattern) + 40052 bytes, the same bytes on
+ * every target. It holds the program and the search's working storage, so one block serves one
+ * search at a time. Options (in the options string, and inline as (?imsx-imsx) where marked):
+ * g find all matches; i ignore case; m multi-line ^ and $; s dot matches 0x0A; x extended syntax.
+ *
+ * ozmsRegExpGetSize: *pSize = the block size for the pattern. Statuses: ozmErrNullPtr (pPattern,
+ *   pSize), ozmErrLength (a pattern whose block would exceed INT32_MAX bytes), else ozmOk.
+ * ozmsRegExpInit: compiles pPattern with the options string pOptions (null = "") into pState,
+ *   which must hold the size above. Statuses: ozmErrNullPtr (pPattern, pState, pErrOffset),
+ *   ozmErrLength (pattern too long), ozmErrRegExpOption (an unknown option letter; *pErrOffset
+ *   0), the compile errors ozmErrRegExpEscape, ozmErrRegExpClass, ozmErrRegExpBackref,
+ *   ozmErrRegExpGroup, ozmErrRegExpQuantifier with *pErrOffset = the byte offset in the pattern
+ *   of the first error in text order, else ozmOk (*pErrOffset not written). A failed compile may
+ *   leave the block partly written: it must not be searched. Success sets the match limit to
+ *   10000 and the format to UTF-8.
+ * ozmsRegExpInitAlloc: the same into a block from the core library's allocator, stored in
+ *   *ppState; ozmErrNullPtr for a null pPattern or ppState (nothing written) or a failed
+ *   allocation. On any failure after the null checks the block is released and *ppState is null.
+ * ozmsRegExpFree: releases a block from ozmsRegExpInitAlloc (no check).
+ * ozmsRegExpSetMatchLimit: ozmErrNullPtr, ozmErrLength (matchLimit < 0), else sets the limit.
+ * ozmsRegExpSetFormat: ozmErrNullPtr, ozmErrBadArg (fmt not 0 or 1), else sets the subject
+ *   format: ozmRegExpFormatBytes, or ozmRegExpFormatUTF8 (start positions step by characters).
+ *   Both setters work on a compiled block and do not test it. */
 
 OZM_API ozmStatus OZM_STDCALL ozmsRegExpGetSize(const char* pPattern, int32_t* pSize);
 OZM_API ozmStatus OZM_STDCALL ozmsRegExpInit(const char* pPattern, const char* pOptions, ozmRegExpState* pState, int32_t* pErrOffset);
@@ -411,6 +432,7 @@ OZM_API ozmStatus OZM_STDCALL ozmsRegExpInitAlloc(const char* pPattern, const ch
 OZM_API void OZM_STDCALL ozmsRegExpFree(ozmRegExpState* pState);
 OZM_API ozmStatus OZM_STDCALL ozmsRegExpSetMatchLimit(int32_t matchLimit, ozmRegExpState* pState);
 OZM_API ozmStatus OZM_STDCALL ozmsRegExpSetFormat(ozmRegExpFormat fmt, ozmRegExpState* pState);
+
 OZM_API ozmStatus OZM_STDCALL ozmsRegExpFind_8u(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pState, ozmRegExpFind* pFind, int32_t* pNumFind);
 
 /* Replacement. A format is parsed once into an ozmRegExpReplaceState of the size that

@@ -117,24 +117,12 @@ TEST(EntryTable, CallsReachTheirImplementation) {
     EXPECT_EQ(index, 4);
 }
 
-// The slots whose family is not built yet: only the regular-expression object functions of the
-// compiler remain (its object release, ozmsRegExpFree, is built and shared with
-// ozmsRegExpMultiFree).
+// Every family is built: no slot of the entry table is left on the placeholder.
 TEST(EntryTable, PlaceholderSlots) {
     std::string pending;
-    int count = 0;
-    for (int i = 0; i < ozmEntryCount; ++i) {
-        if (!ozmEntryIsPlaceholder[i]) continue;
-        pending += std::string(" ") + ozmEntryNames[i];
-        ++count;
-        EXPECT_EQ(strncmp(ozmEntryNames[i], "ozmsRegExp", 10), 0) << ozmEntryNames[i] << " is not built";
-    }
-    printf("slots on the placeholder (%d):%s\n", count, pending.c_str());
-    EXPECT_EQ(count, 5);
-    // An unbuilt status export answers ozmErrBadArg and writes nothing.
-    int32_t size = 77;
-    EXPECT_EQ(ozmsRegExpGetSize("abc", &size), ozmErrBadArg);
-    EXPECT_EQ(size, 77);
+    for (int i = 0; i < ozmEntryCount; ++i)
+        if (ozmEntryIsPlaceholder[i]) pending += std::string(" ") + ozmEntryNames[i];
+    EXPECT_EQ(pending, "") << "slots on the placeholder";
 }
 
 // The public records keep the 32-bit layouts byte for byte on 32-bit targets and the documented

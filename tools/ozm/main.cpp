@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     ozmtool::addCase(app, run);
     ozmtool::addHash(app, run);
     ozmtool::addConvert(app, run);
+    ozmtool::addRegex(app, run);
     ozmtool::addGrep(app, run);
     ozmtool::addReplace(app, run);
     try {

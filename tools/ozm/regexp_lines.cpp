@@ -6,29 +6,6 @@
 
 namespace ozmtool {
 
-std::string statusName(ozmStatus status) {
-    switch (status) {
-        case ozmOk: return "ozmOk";
-        case ozmWrnFindTruncated: return "ozmWrnFindTruncated";
-        case ozmErrNotFound: return "ozmErrNotFound";
-        case ozmErrBadId: return "ozmErrBadId";
-        case ozmErrSize: return "ozmErrSize";
-        case ozmErrBadArg: return "ozmErrBadArg";
-        case ozmErrNullPtr: return "ozmErrNullPtr";
-        case ozmErrNoMemory: return "ozmErrNoMemory";
-        case ozmErrLength: return "ozmErrLength";
-        case ozmErrRegExpEscape: return "ozmErrRegExpEscape";
-        case ozmErrRegExpClass: return "ozmErrRegExpClass";
-        case ozmErrRegExpBackref: return "ozmErrRegExpBackref";
-        case ozmErrRegExpGroup: return "ozmErrRegExpGroup";
-        case ozmErrRegExpQuantifier: return "ozmErrRegExpQuantifier";
-        case ozmErrMatchLimit: return "ozmErrMatchLimit";
-        case ozmErrBadState: return "ozmErrBadState";
-        case ozmErrRegExpOption: return "ozmErrRegExpOption";
-        default: return "status " + std::to_string(status);
-    }
-}
-
 Pattern::~Pattern() {
     if (state_ != nullptr) ozmsRegExpFree(state_);
 }
@@ -44,13 +21,7 @@ bool Pattern::compile(const std::string& pattern, const PatternSettings& setting
     const ozmStatus status = ozmsRegExpInitAlloc(pattern.c_str(), options.c_str(), &state_, &errOffset);
     if (status != ozmOk) {
         state_ = nullptr;
-        // The caret goes under the character that holds the offset: count UTF-8 lead bytes.
-        const size_t offset = std::min<size_t>(errOffset < 0 ? 0 : static_cast<size_t>(errOffset), pattern.size());
-        size_t column = 0;
-        for (size_t i = 0; i < offset; ++i)
-            if ((static_cast<uint8_t>(pattern[i]) & 0xC0) != 0x80) ++column;
-        fprintf(stderr, "ozm: bad pattern: %s (%d) at offset %d\n  %s\n  %s^\n", statusName(status).c_str(), status,
-                errOffset, pattern.c_str(), std::string(column, ' ').c_str());
+        reportCompileError(pattern, status, errOffset);
         return false;
     }
     if (settings.bytes) ozmsRegExpSetFormat(ozmRegExpFormatBytes, state_);

@@ -1,6 +1,6 @@
 // What ozm grep and ozm replace share: compiling a pattern with the command's option letters
-// (errors shown with a caret under the pattern), status names for messages, buffered output,
-// and a line reader that takes inputs of any size in large pieces.
+// (errors shown with a caret under the pattern), buffered output, and a line reader that takes
+// inputs of any size in large pieces.
 #pragma once
 
 #include <stdint.h>
@@ -11,11 +11,9 @@
 
 #include "io.h"
 #include "ozmbq.h"
+#include "regexp_report.h"
 
 namespace ozmtool {
-
-// "ozmErrMatchLimit" and the like; "status N" for a value without a name.
-std::string statusName(ozmStatus status);
 
 // The settings every regexp command takes.
 struct PatternSettings {

@@ -1,8 +1,9 @@
 ozm_sources(COMMON
   driver.cpp
   groups.cpp
-  pending_tables_stub.cpp
-  run_nodes.cpp)
+  run_nodes.cpp
+  unicode_data.cpp
+  unicode_data_table.cpp)
 ozm_implements(ozmsRegExpFind_8u)
 ozm_sources(COMMON
   multi.cpp
