@@ -19,26 +19,28 @@ namespace {
 
 inline uint32_t upperAscii(uint32_t b) { return b - 'a' < 26u ? b - 0x20u : b; }
 
+// Every byte value, so that a NodeChar's literal has bytes to point at.
+struct ByteValues {
+    uint8_t v[256];
+    constexpr ByteValues() : v() {
+        for (int i = 0; i < 256; ++i) v[i] = static_cast<uint8_t>(i);
+    }
+};
+constexpr ByteValues byteValues;
+
 // A literal node's bytes: NodeChar (one byte; values above 255 occur nowhere) or NodeString.
 struct Literal {
     const uint8_t* bytes;
     int32_t len;  // 0: the literal cannot occur
-    uint8_t single;
 };
 
 Literal literalOf(const RegExpBlock* block, const RegExpNode& node) {
-    Literal lit{nullptr, 0, 0};
     if (node.op == NodeChar) {
-        if (node.w1 >= 0 && node.w1 < 256) {
-            lit.single = static_cast<uint8_t>(node.w1);
-            lit.bytes = &lit.single;
-            lit.len = 1;
-        }
+        if (node.w1 >= 0 && node.w1 < 256) return Literal{&byteValues.v[node.w1], 1};
     } else if (node.op == NodeString && node.w2 > 0) {
-        lit.bytes = nodeStringBytes(block, node);
-        lit.len = node.w2;
+        return Literal{nodeStringBytes(block, node), node.w2};
     }
-    return lit;
+    return Literal{nullptr, 0};
 }
 
 inline bool equalsFolded(const uint8_t* p, const uint8_t* lit, int32_t len) {
@@ -251,13 +253,14 @@ ozmStatus regexpSearch(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pSta
     s.topAlternatives = programHas(ctx, NodeAlt, 0);
     s.leading = false;
     s.leadFold = false;
-    s.lead = Literal{nullptr, 0, 0};
+    s.lead = Literal{nullptr, 0};
     const bool findAll = (header.options & RegExpFindAll) != 0;
 
     // The literal every match ends with: no match ends after its last occurrence. The search is
     // cut there only when no assertion or look-ahead could see the difference.
     int32_t searchLen = srcLen;
-    if (header.tailLiteral >= 0 && header.tailLiteral < header.nodeCount) {
+    if (header.tailLiteral >= 0 && header.tailLiteral < header.nodeCount &&
+        (ctx.program[header.tailLiteral].op == NodeChar || ctx.program[header.tailLiteral].op == NodeString)) {
         const RegExpNode& tail = ctx.program[header.tailLiteral];
         Literal lit = literalOf(block, tail);
         int32_t last = findLiteralRev(pSrc, srcLen, lit, (tail.w3 & RegExpIgnoreCase) != 0);
