@@ -36,7 +36,7 @@ same_as_perl() {  # NAME PERL_PROGRAM OZM_ARGS...
 }
 
 email='[\w.+-]+@[\w.-]+\.[\w.-]+'
-date='\b2026-11-0[1-3]\b'
+date='\b2026-11-0[23]T1[0-2]:\d\d'
 ipv4='\b(?:(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\.){3}(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\b'
 same_as_perl email "print if /$email/" --bytes "$email"
 same_as_perl email-count 'END { print "$n\n" } $n++ if /[\w.+-]+@[\w.-]+\.[\w.-]+/' -c --bytes "$email"

@@ -54,7 +54,7 @@ same_as_perl 's/e/E/'                          --bytes e E
 same_as_perl 's/debian/DEB/gi'                 --bytes -g -i debian DEB
 same_as_perl 's/(a)|(b)/[$1|$2]/g'            --bytes -g '(a)|(b)' '[$1|$2]'
 same_as_perl 's/b*/-/g'                        --bytes -g 'b*' '-'
-same_as_perl 's/./$&$&/g'                      --bytes -g . '$&$&'
+same_as_perl 's/[ -~]/$&$&/g'                  --bytes -g '[ -~]' '$&$&'   # '.' reads UTF-8 in both formats
 same_as_perl 's/^/> /'                         --bytes '^' '> '
 same_as_perl 's/$/ </'                         --bytes '$' ' <'
 same_as_perl 's/(\d+)/\$$1\\/g'                --bytes -g '(\d+)' '\$$1\\'
