@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/packages.sh
 ozm_need_packages cmake g++ make pkg-config binutils libgtest-dev googletest libbenchmark-dev \
-    libcli11-dev libicu-dev g++-multilib g++-mingw-w64-i686
+    libcli11-dev libicu-dev libpcre2-dev libre2-dev g++-multilib g++-mingw-w64-i686
 
 jobs=$(nproc)
 passed=0

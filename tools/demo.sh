@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/packages.sh
-ozm_need_packages cmake g++ make libgtest-dev libbenchmark-dev libcli11-dev libicu-dev pkg-config
+ozm_need_packages cmake g++ make libgtest-dev libbenchmark-dev libcli11-dev libicu-dev pkg-config \
+    libpcre2-dev libre2-dev
 
 mkdir -p build
 if ! { cmake --preset release && cmake --build --preset release -j"$(nproc)"; } >build/demo.log 2>&1; then
