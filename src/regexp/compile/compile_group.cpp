@@ -286,11 +286,14 @@ int32_t compileGroupClose(CompileContext& ctx) {
     opening.w1 = signedId;
     end.op = NodeGroupEnd;
     end.w1 = signedId;
+    // Every group in the body is closed: skipping each one keeps closing linear in the pattern.
     int32_t alternatives = 0;
     for (int32_t i = open + 1; i < endIndex; ++i) {
         RegExpNode& n = ctx.node(i);
         if (n.op == NodeClass) {
             i += n.w2;
+        } else if (isGroupOpening(n.op)) {
+            i = pastGroup(ctx, i) - 1;
         } else if (n.op == NodeAlt && n.w1 == level) {
             n.w1 = signedId;
             ++alternatives;
@@ -298,6 +301,7 @@ int32_t compileGroupClose(CompileContext& ctx) {
     }
     if (opening.op == NodeCondition && alternatives > 1) return ctx.fail(ozmErrRegExpGroup, close);
     ctx.nodeIndex = endIndex + 1;
+    ctx.lastClosedOpen = open;
     return 0;
 }
 
@@ -305,13 +309,13 @@ void compileRepeatedGroup(CompileContext& ctx) {
     int32_t repIndex = ctx.nodeIndex - 1;
     RegExpNode& end = ctx.node(repIndex - 1);
     if (end.w3 == 1) end.w3 = -1;
-    for (int32_t i = repIndex - 2; i >= 0; --i) {
-        const RegExpNode& n = ctx.node(i);
-        if (isLookaround(n.op) && n.w1 == end.w1) {
-            // Repeating an assertion does not change it: once, or (with minimum 0) not at all.
-            ctx.nodeIndex = ctx.node(repIndex).w1 >= 1 ? repIndex : i;
-            return;
-        }
+    // The group just closed; ids are unique, so it is the only opening that can carry this id.
+    int32_t open = ctx.lastClosedOpen;
+    if (open >= 0 && pastGroup(ctx, open) == repIndex && isLookaround(ctx.node(open).op) &&
+        ctx.node(open).w1 == end.w1) {
+        // Repeating an assertion does not change it: once, or (with minimum 0) not at all.
+        ctx.nodeIndex = ctx.node(repIndex).w1 >= 1 ? repIndex : open;
+        ctx.lastClosedOpen = -1;
     }
 }
 

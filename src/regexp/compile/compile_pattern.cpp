@@ -633,6 +633,7 @@ ozmStatus compilePattern(const uint8_t* pattern, int32_t patternLen, const uint8
     ctx.tailCandidate = RegExpNoTail;
     ctx.openRange = -1;
     ctx.posixSerial = 0;
+    ctx.lastClosedOpen = -1;
     ctx.errOffset = 0;
     ctx.overflow = false;
     if (lineStart) ctx.append(NodeAssert).w1 = 0x80;

@@ -26,6 +26,7 @@ struct CompileContext {
     int32_t tailCandidate; // -1 none yet, a node index, or -2 disabled by a top-level '|'
     int32_t openRange;     // index of a NodeRange still waiting for its high end, or -1
     int32_t posixSerial;   // numbers the items of each negated POSIX name (word 4)
+    int32_t lastClosedOpen; // opening index of the group closed last (for a quantifier after it)
     int32_t errOffset;
     bool overflow;         // a node was wanted past the capacity (never expected)
     RegExpNode scratch;    // takes writes past the capacity so that nothing outside is touched

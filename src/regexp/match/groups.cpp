@@ -71,57 +71,60 @@ inline int32_t leaveGroup(const uint8_t* pos, int32_t remaining, MatchContext* c
     return RunNodes(pos, remaining, ctx);
 }
 
+// The branch a conditional group takes at pos: the index of its first node.
+OZM_NOINLINE int32_t conditionBranch(const uint8_t* pos, int32_t remaining, MatchContext* ctx, const GroupActivation* act) {
+    const int32_t open = act->openIndex;
+    const RegExpNode& cond = ctx->program[open + 1];
+    bool holds;
+    int32_t start;
+    if (cond.op == NodeBackref) {
+        // A group number the pattern does not have reads as unset.
+        holds = cond.w1 > 0 && cond.w1 < ctx->recordCount && ctx->records[cond.w1].length != -1;
+        start = open + 2;
+    } else if (isLookaround(cond.op)) {
+        const int32_t condEnd = open + 1 + cond.w2 + 1;
+        const int32_t savedEnd = ctx->endIndex;
+        const int32_t savedForbid = ctx->forbidEmpty;
+        const uint8_t* savedRequired = ctx->requiredEnd;
+        ctx->endIndex = condEnd + 1;
+        ctx->forbidEmpty = 0;
+        ctx->requiredEnd = nullptr;
+        ctx->nodeIndex = open + 1;
+        holds = RunNodes(pos, remaining, ctx) == 0;
+        ctx->endIndex = savedEnd;
+        ctx->forbidEmpty = savedForbid;
+        ctx->requiredEnd = savedRequired;
+        ctx->options = act->openOptions;
+        start = condEnd + 1;
+    } else {
+        return -1;
+    }
+    if (holds) return start;
+    int32_t alt = nextAlternative(ctx, start, act->endIndex, ctx->program[open].w1);
+    if (alt < 0) return act->endIndex;  // no second branch: an empty one
+    ctx->options = ctx->program[alt].w2;
+    return alt + 1;
+}
+
 // One iteration of a group: its alternatives in order, or the branch that the condition selects.
 // The option word in force on entry is the group's own.
-int32_t runIteration(const uint8_t* pos, int32_t remaining, MatchContext* ctx, const GroupActivation* act) {
+OZM_ALWAYS_INLINE int32_t runIteration(const uint8_t* pos, int32_t remaining, MatchContext* ctx,
+                                       const GroupActivation* act) {
     const int32_t open = act->openIndex;
-    const int32_t end = act->endIndex;
-    const RegExpNode& node = ctx->program[open];
-    int32_t start = open + 1;
-    if (node.op == NodeCondition) {
-        const RegExpNode& cond = ctx->program[open + 1];
-        bool holds;
-        if (cond.op == NodeBackref) {
-            // A group number the pattern does not have reads as unset.
-            holds = cond.w1 > 0 && cond.w1 < ctx->recordCount && ctx->records[cond.w1].length != -1;
-            start = open + 2;
-        } else if (isLookaround(cond.op)) {
-            const int32_t condEnd = open + 1 + cond.w2 + 1;
-            const int32_t savedEnd = ctx->endIndex;
-            const int32_t savedForbid = ctx->forbidEmpty;
-            const uint8_t* savedRequired = ctx->requiredEnd;
-            ctx->endIndex = condEnd + 1;
-            ctx->forbidEmpty = 0;
-            ctx->requiredEnd = nullptr;
-            ctx->nodeIndex = open + 1;
-            holds = RunNodes(pos, remaining, ctx) == 0;
-            ctx->endIndex = savedEnd;
-            ctx->forbidEmpty = savedForbid;
-            ctx->requiredEnd = savedRequired;
-            ctx->options = act->openOptions;
-            start = condEnd + 1;
-        } else {
-            return 1;
-        }
-        if (!holds) {
-            int32_t alt = nextAlternative(ctx, start, end, node.w1);
-            if (alt >= 0) {
-                ctx->options = ctx->program[alt].w2;
-                start = alt + 1;
-            } else {
-                start = end;  // no second branch: an empty one
-            }
-        }
-        ctx->nodeIndex = start;
+    if (ctx->program[open].op == NodeCondition) {
+        int32_t branch = conditionBranch(pos, remaining, ctx, act);
+        if (branch < 0) return 1;
+        ctx->nodeIndex = branch;
         return RunNodes(pos, remaining, ctx);
     }
+    int32_t start = open + 1;
     int32_t options = ctx->options;
     for (;;) {
         ctx->options = options;
         ctx->nodeIndex = start;
         if (RunNodes(pos, remaining, ctx) == 0) return 0;
         if (ctx->stepLimit == 0) return 1;
-        int32_t alt = nextAlternative(ctx, start, end, node.w1);
+        int32_t alt = nextAlternative(ctx, start, act->endIndex, ctx->program[open].w1);
         if (alt < 0) return 1;
         start = alt + 1;
         options = ctx->program[alt].w2;
@@ -250,14 +253,12 @@ int32_t runGroupEnd(const uint8_t* pos, int32_t remaining, MatchContext* ctx, in
     const int32_t arrivalOptions = ctx->options;
     const int32_t here = static_cast<int32_t>(pos - ctx->subjectStart);
     const int32_t iterStart = act->iterStart;
-    const int32_t minLeft = act->minLeft;
-    const int32_t maxLeft = act->maxLeft;
     const int32_t cap = act->captureNumber;
     const RegExpRecord arrival = ctx->records[cap];
     const RegExpRecord iteration = {iterStart, here - iterStart};
     if (cap != 0) ctx->records[cap] = iteration;  // a repeated capture holds its last iteration
-    act->minLeft = minLeft - 1;
-    act->maxLeft = maxLeft - 1;
+    --act->minLeft;  // this iteration counts; undone below when everything after it fails
+    --act->maxLeft;
     int32_t r = 1;
     if (here == iterStart || (act->maxLeft < 1 && !act->lazy)) {
         // An empty iteration ends the repetition, which keeps patterns like (a*)* finite.
@@ -276,8 +277,8 @@ int32_t runGroupEnd(const uint8_t* pos, int32_t remaining, MatchContext* ctx, in
         }
     }
     if (r != 0) {
-        act->minLeft = minLeft;
-        act->maxLeft = maxLeft;
+        ++act->minLeft;
+        ++act->maxLeft;
         act->iterStart = iterStart;
         if (cap != 0) ctx->records[cap] = arrival;
         ctx->options = arrivalOptions;

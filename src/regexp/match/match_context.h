@@ -17,6 +17,15 @@
 
 #include "regexp/program.h"
 
+// Handlers kept out of RunNodes so that its frame, which every open choice repeats, stays small.
+#if defined(__GNUC__)
+#define OZM_NOINLINE __attribute__((noinline))
+#define OZM_ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#define OZM_NOINLINE
+#define OZM_ALWAYS_INLINE inline
+#endif
+
 namespace ozm {
 
 struct GroupActivation;

@@ -151,7 +151,7 @@ int32_t classLength(const RegExpNode* cls, const uint8_t* p, int32_t avail, int3
 
 // A single character item (not NodeChar, NodeString, NodeAnyByte or NodeBackref) at p: the bytes
 // it takes, or 0 when it does not match. avail >= 1.
-int32_t itemLength(const RegExpNode* node, const uint8_t* p, int32_t avail, int32_t options) {
+OZM_NOINLINE int32_t itemLength(const RegExpNode* node, const uint8_t* p, int32_t avail, int32_t options) {
     int32_t value;
     switch (node->op) {
     case NodeCharType: {
@@ -175,7 +175,7 @@ int32_t itemLength(const RegExpNode* node, const uint8_t* p, int32_t avail, int3
     }
 }
 
-bool assertionHolds(int32_t kind, const uint8_t* pos, int32_t remaining, const MatchContext* ctx) {
+OZM_NOINLINE bool assertionHolds(int32_t kind, const uint8_t* pos, int32_t remaining, const MatchContext* ctx) {
     const uint8_t* start = ctx->subjectStart;
     switch (kind) {
     case '^':
@@ -223,7 +223,7 @@ int32_t quickCheckByte(const MatchContext* ctx, int32_t next) {
 }
 
 // NodeChar and NodeAnyByte repeated: one byte per copy.
-int32_t repeatBytes(const RegExpNode* node, const RegExpNode* rep, int32_t next, const uint8_t* pos, int32_t remaining,
+OZM_NOINLINE int32_t repeatBytes(const RegExpNode* node, const RegExpNode* rep, int32_t next, const uint8_t* pos, int32_t remaining,
                     MatchContext* ctx) {
     int32_t min = rep->w1;
     int32_t limit = rep->w2 < remaining ? rep->w2 : remaining;
@@ -268,7 +268,7 @@ const RegExpRecord* backrefCapture(const RegExpNode* node, const MatchContext* c
 }
 
 // NodeBackref repeated: copies of the capture.
-int32_t repeatBackref(const RegExpNode* node, const RegExpNode* rep, int32_t next, const uint8_t* pos,
+OZM_NOINLINE int32_t repeatBackref(const RegExpNode* node, const RegExpNode* rep, int32_t next, const uint8_t* pos,
                       int32_t remaining, MatchContext* ctx) {
     int32_t min = rep->w1;
     const RegExpRecord* capture = backrefCapture(node, ctx);
@@ -305,7 +305,7 @@ int32_t repeatBackref(const RegExpNode* node, const RegExpNode* rep, int32_t nex
 // Character items repeated (character types, code points, properties, \X, classes): copies of
 // varying length. Giving a character back finds its start from the bytes before it, or, for
 // \X sequences, by decoding again from the start of the repetition.
-int32_t repeatChars(const RegExpNode* node, const RegExpNode* rep, int32_t next, const uint8_t* pos, int32_t remaining,
+OZM_NOINLINE int32_t repeatChars(const RegExpNode* node, const RegExpNode* rep, int32_t next, const uint8_t* pos, int32_t remaining,
                     MatchContext* ctx) {
     const int32_t min = rep->w1;
     const int32_t max = rep->w2;
@@ -410,8 +410,9 @@ int32_t RunNodes(const uint8_t* pos, int32_t remaining, MatchContext* ctx) {
                 break;
             }
             case NodeBackref: {
+                // No early failure at the end of the subject here: copies of an empty capture
+                // match there too.
                 if (rep != nullptr) {
-                    if (remaining == 0 && rep->w1 > 0) goto done;
                     result = repeatBackref(node, rep, repIndex + 1, pos, remaining, ctx);
                     goto done;
                 }
