@@ -66,7 +66,7 @@ enum {
     ozmErrRegExpBackref = -185,     /* pattern: bad back-reference; format: bad '$'             */
     ozmErrRegExpGroup = -186,       /* pattern: malformed, unbalanced or too deep group         */
     ozmErrRegExpQuantifier = -187,  /* pattern: bad quantifier                                  */
-    ozmErrMatchLimit = -188,        /* reserved: no function returns it                         */
+    ozmErrMatchLimit = -188,        /* the match limit stopped a search before its end          */
     ozmErrBadState = -189,          /* not a compiled pattern (no magic word)                   */
     ozmErrRegExpOption = -190       /* a letter in the options string that is not an option     */
 };
