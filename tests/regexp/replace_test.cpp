@@ -121,6 +121,21 @@ TEST(ReplaceFormat, ParsesIntoItems) {
     EXPECT_EQ(header(none).items, nullptr);
 }
 
+// The format is read up to its terminator and not a byte further, whatever it ends with.
+TEST(ReplaceFormat, ReadsNothingPastTheTerminator) {
+    for (const char* format : {"", "a", "$", "$1", "$12", "\\", "a\\", "$&", "x$", "$0"}) {
+        const size_t len = strlen(format);
+        GuardedRegion text(len + 1);
+        char* at = text.atEnd<char>(len + 1);
+        memcpy(at, format, len + 1);
+        int32_t size = 0;
+        ASSERT_EQ(ozmsRegExpReplaceGetSize(at, &size), ozmOk) << format;
+        std::vector<uint64_t> state(static_cast<size_t>(size) / 8 + 1);
+        const ozmStatus status = ozmsRegExpReplaceInit(at, reinterpret_cast<ozmRegExpReplaceState*>(state.data()));
+        EXPECT_TRUE(status == ozmOk || status == ozmErrRegExpBackref) << format;
+    }
+}
+
 TEST(ReplaceFormat, BadDollar) {
     for (const char* format : {"$0", "$00", "$", "a$", "a$b", "$$", "x$-1", "$ 1"}) {
         ParsedFormat f(format);
