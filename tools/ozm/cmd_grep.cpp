@@ -197,7 +197,9 @@ private:
         scratch_.resize(static_cast<size_t>(length) + 1);
         for (;;) {
             int32_t srcLen = length;
-            int32_t dstLen = length + 1;  // an empty format never lengthens the line
+            // The output is not used, only the records: room for the whole line (an empty format
+            // never lengthens it) up to the largest capacity there is.
+            int32_t dstLen = length < INT32_MAX ? length + 1 : INT32_MAX;
             int32_t numFind = static_cast<int32_t>(found_.size());
             const ozmStatus status = ozmsRegExpReplace_8u(line, &srcLen, scratch_.data(), &dstLen, found_.data(),
                                                           &numFind, all_->state(), replaceState());
