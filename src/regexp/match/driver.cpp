@@ -10,6 +10,7 @@
 #include "entry_decls.h"
 #include "frame/entry.h"
 #include "regexp/match/driver.h"
+#include "regexp/match/first_bytes.h"
 #include "regexp/match/match_context.h"
 #include "search/find_char.h"
 #include "search/find_substr.h"
@@ -84,6 +85,12 @@ bool isCharStart(const uint8_t* from, const uint8_t* s, const uint8_t* subjectEn
     return true;
 }
 
+inline bool isAscii(const uint8_t* p, const uint8_t* end) {
+    for (; p < end; ++p)
+        if (*p >= 0x80) return false;
+    return true;
+}
+
 enum Anchor { AnchorNone, AnchorStart, AnchorLines };
 
 struct Search {
@@ -96,6 +103,10 @@ struct Search {
     bool leading;  // search kind 1: every match starts with `lead`
     Literal lead;
     bool leadFold;
+    bool leadSkip;   // node 0 is one item repeated greedily without bound, and nothing else leads
+    bool leadBytes;  // ... and that item is a byte (NodeChar, NodeAnyByte)
+    bool filtered;  // first[] holds every byte a match can start with
+    bool first[256];
 };
 
 // The next top-level NodeAlt after `from`, or -1.
@@ -131,22 +142,34 @@ bool matchAt(Search& s, const uint8_t* p, const uint8_t* end) {
 }
 
 // The first candidate position at or after p (p itself a position the scan tries), or null:
-// positions where a required first literal or a line anchor rules out every match are skipped.
+// positions where a line anchor, a required first literal or the possible first bytes rule out
+// every match are passed over. In UTF-8 format only positions the scan would try are returned.
 const uint8_t* nextCandidate(Search& s, const uint8_t* p, const uint8_t* from, const uint8_t* end) {
     if (s.anchor == AnchorLines && p != from && p[-1] != 0x0A) {
         int32_t i = findC_8u(p, static_cast<int32_t>(end - p), 0x0A);
         if (i < 0) return nullptr;
         p += i + 1;
     }
-    if (!s.leading) return p;
-    for (;;) {
-        int32_t i = findLiteral(p, static_cast<int32_t>(end - p), s.lead, s.leadFold);
-        if (i < 0) return nullptr;
-        const uint8_t* at = p + i;
-        if (s.ctx.format != 1 || isCharStart(p, at, s.ctx.subjectEnd)) return at;
-        p = at + 1;
-        while (p < end && !isCharStart(at, p, s.ctx.subjectEnd)) ++p;
+    const uint8_t* base = p;
+    const bool utf8 = s.ctx.format == 1;
+    if (s.leading) {
+        for (const uint8_t* q = p;;) {
+            int32_t i = findLiteral(q, static_cast<int32_t>(end - q), s.lead, s.leadFold);
+            if (i < 0) return nullptr;
+            p = q + i;
+            if (!utf8 || isCharStart(base, p, s.ctx.subjectEnd)) break;
+            q = p + 1;
+        }
+    } else if (s.filtered) {
+        // The program cannot match the empty string, so no match starts at the end either.
+        for (;; ++p) {
+            while (p < end && !s.first[*p]) ++p;
+            if (p >= end) return nullptr;
+            if (!utf8 || isCharStart(base, p, s.ctx.subjectEnd)) break;
+        }
     }
+    if (s.anchor == AnchorStart && p != from) return nullptr;
+    return p;
 }
 
 // The start-position scan from `from` to `end` (inclusive): the match start, or null.
@@ -155,9 +178,18 @@ const uint8_t* scan(Search& s, const uint8_t* from, const uint8_t* end) {
     for (;;) {
         p = nextCandidate(s, p, from, end);
         if (p == nullptr || p > end) return nullptr;
+        s.ctx.leadEnd = nullptr;
         if (matchAt(s, p, end)) return p;
         if (s.ctx.limitHit != 0 || p >= end || s.anchor == AnchorStart) return nullptr;
-        p += s.ctx.format == 1 ? charLength(p, s.ctx.subjectEnd) : 1;
+        const uint8_t* next = p + (s.ctx.format == 1 ? charLength(p, s.ctx.subjectEnd) : 1);
+        // A leading greedy repetition took its item from p up to leadEnd and no continuation
+        // matched after any of those characters. Starting inside that run would try the same
+        // continuations at a subset of the same places (nothing after node 0 depends on where the
+        // match starts), so those starts are passed over.
+        if (s.leadSkip && s.ctx.leadEnd != nullptr && s.ctx.leadEnd > next && s.ctx.leadEnd <= end &&
+            (s.ctx.format == 1 || s.leadBytes || isAscii(p, s.ctx.leadEnd)))
+            next = s.ctx.leadEnd;
+        p = next;
     }
 }
 
@@ -241,6 +273,10 @@ ozmStatus regexpSearch(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pSta
     ctx.active = reinterpret_cast<unsigned char*>(block->groupFrames);
     ctx.subjectEnd = pSrc + srcLen;
     ctx.block = block;
+    ClassCache classCache;
+    classCache.used = 0;
+    ctx.classCache = &classCache;
+    ctx.leadEnd = nullptr;
     ctx.requiredEnd = nullptr;
     ctx.steps = 0;
     // Backtracking is bounded by steps as well as by depth: max(10^8, 10^4 x the match limit).
@@ -282,13 +318,35 @@ ozmStatus regexpSearch(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pSta
         s.leadFold = (header.options & RegExpIgnoreCase) != 0;
     }
 
+    s.leadSkip = false;
+    s.leadBytes = false;
+    if (header.nodeCount >= 2 && !s.topAlternatives) {
+        const RegExpNode& first = ctx.program[0];
+        int32_t repIndex = first.op == NodeClass ? 1 + first.w2 : 1;
+        bool item = first.op == NodeChar || first.op == NodeAnyByte || first.op == NodeCharType ||
+                    first.op == NodeClass || first.op == NodeCodePoint || first.op == NodeCategory ||
+                    first.op == NodeCodeRange || first.op == NodeScript;
+        if (item && repIndex < header.nodeCount && ctx.program[repIndex].op == NodeRepeat &&
+            ctx.program[repIndex].w2 == RegExpUnbounded) {
+            s.leadSkip = true;
+            s.leadBytes = first.op == NodeChar || first.op == NodeAnyByte;
+        }
+    }
+    // Passing a position over must not hide a level the budget would have refused there: with a
+    // limit of 0 every attempt is refused, and the first-byte sets skip only where an attempt
+    // would fail within fewer levels than the limit.
+    if (header.matchLimit < 1) s.leading = false;
+    int32_t levelsToFail = 0;
+    s.filtered = !s.leading && matchFirstBytes(ctx.program, ctx.nodeCount, block, ctx.options, s.first, &levelsToFail) &&
+                 levelsToFail < header.matchLimit;
+
     // Anchoring: a leading assertion that can hold only at the subject start, or at line starts.
     s.anchor = AnchorNone;
     if (header.nodeCount > 0 && ctx.program[0].op == NodeAssert && !s.topAlternatives &&
         !(header.nodeCount > 1 && isRepeatNode(ctx.program[1].op) && ctx.program[1].w1 == 0)) {
         int32_t kind = ctx.program[0].w1;
         if (kind == 'A' || kind == 'G' || (kind == '^' && (header.options & RegExpMultiLine) == 0)) s.anchor = AnchorStart;
-        else if (kind == '^' || kind == 0x80) s.anchor = AnchorLines;
+        else if (kind == '^' || (kind == 0x80 && header.matchLimit >= 1)) s.anchor = AnchorLines;
     }
 
     if (!findAll) {

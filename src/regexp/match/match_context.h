@@ -30,6 +30,16 @@ namespace ozm {
 
 struct GroupActivation;
 
+// Per search: the answers of up to eight classes for ASCII characters (which are always one byte
+// long), with and without ignore case, worked out the first time each class is met.
+struct ClassCache {
+    enum { Slots = 8 };
+    int32_t used;
+    const RegExpNode* cls[Slots];
+    uint32_t bits[Slots][2][4];  // 128 bits per option variant
+    uint8_t built[Slots][2];
+};
+
 struct MatchContext {
     int32_t nodeIndex;    // the node to run next
     int32_t endIndex;     // reaching this index ends the current sequence
@@ -45,6 +55,10 @@ struct MatchContext {
     unsigned char* active;        // per group id: the innermost open activation (activeGroup)
     const uint8_t* subjectEnd;    // end of the caller's subject (not of a shortened search)
     const RegExpBlock* block;     // for NodeString bytes
+    ClassCache* classCache;
+    // How far a greedy repetition at node 0 took its item at the current start position (null
+    // when it did not run); see the driver's scan.
+    const uint8_t* leadEnd;
     // A look-behind body must end exactly where the look-behind stands: the sequence end counts
     // only at this position (null: anywhere).
     const uint8_t* requiredEnd;

@@ -149,9 +149,34 @@ int32_t classLength(const RegExpNode* cls, const uint8_t* p, int32_t avail, int3
     return matched != (cls->w1 == -1) ? len : 0;
 }
 
+// The class at `cls` on an ASCII byte, through the search's cache where the class has a slot.
+int32_t asciiClassLength(const RegExpNode* cls, uint8_t byte, int32_t options, ClassCache* cache) {
+    int32_t slot = 0;
+    while (slot < cache->used && cache->cls[slot] != cls) ++slot;
+    if (slot == cache->used) {
+        // \X items look past the character, so such a class is never cached.
+        for (int32_t i = 1; i <= cls->w2; ++i)
+            if (cls[i].op == NodeExtendedSeq) return classLength(cls, &byte, 1, options);
+        if (slot == ClassCache::Slots) return classLength(cls, &byte, 1, options);
+        cache->cls[slot] = cls;
+        cache->built[slot][0] = cache->built[slot][1] = 0;
+        ++cache->used;
+    }
+    const int32_t variant = (options & RegExpIgnoreCase) != 0 ? 1 : 0;
+    uint32_t* bits = cache->bits[slot][variant];
+    if (cache->built[slot][variant] == 0) {
+        for (int32_t w = 0; w < 4; ++w) bits[w] = 0;
+        for (uint8_t b = 0; b < 0x80; ++b)
+            if (classLength(cls, &b, 1, options) != 0) bits[b >> 5] |= 1u << (b & 31);
+        cache->built[slot][variant] = 1;
+    }
+    return (bits[byte >> 5] >> (byte & 31)) & 1u;
+}
+
 // A single character item (not NodeChar, NodeString, NodeAnyByte or NodeBackref) at p: the bytes
 // it takes, or 0 when it does not match. avail >= 1.
-OZM_NOINLINE int32_t itemLength(const RegExpNode* node, const uint8_t* p, int32_t avail, int32_t options) {
+OZM_NOINLINE int32_t itemLength(const RegExpNode* node, const uint8_t* p, int32_t avail, int32_t options,
+                                ClassCache* cache) {
     int32_t value;
     switch (node->op) {
     case NodeCharType: {
@@ -170,7 +195,9 @@ OZM_NOINLINE int32_t itemLength(const RegExpNode* node, const uint8_t* p, int32_
         return propertyMatches(*node, value) ? len : 0;
     }
     case NodeExtendedSeq: return extendedSeqLength(p, avail);
-    case NodeClass: return classLength(node, p, avail, options);
+    case NodeClass:
+        if (p[0] < 0x80) return asciiClassLength(node, p[0], options, cache);
+        return classLength(node, p, avail, options);
     default: return 0;
     }
 }
@@ -222,6 +249,42 @@ int32_t quickCheckByte(const MatchContext* ctx, int32_t next) {
     return node.w1;
 }
 
+// For a greedy repetition: the byte its continuation must start with, or -1, with the levels an
+// attempt at another byte enters before it fails (*pLevels). Besides a literal right after the
+// repeat node, this sees through the end of a group that is not repeated (a capturing, plain or
+// option group, whose end always leaves it) to a literal after it, as in (\w+) x.
+int32_t greedyCheckByte(const MatchContext* ctx, int32_t next, int32_t* pLevels) {
+    *pLevels = 1;
+    int32_t quick = quickCheckByte(ctx, next);
+    if (quick >= 0 || (ctx->options & RegExpIgnoreCase) != 0 || next >= ctx->endIndex) return quick;
+    const RegExpNode& end = ctx->program[next];
+    if (end.op != NodeGroupEnd || end.w1 < 1 || next + 1 >= ctx->nodeCount) return -1;
+    if (isRepeatNode(ctx->program[next + 1].op) || (end.w2 & RegExpIgnoreCase) != 0) return -1;
+    const GroupActivation* act = activeGroup(ctx, end.w1);
+    if (act == nullptr || act->endIndex != next || act->nextIndex != next + 1) return -1;
+    const int32_t opens = ctx->program[act->openIndex].op;
+    if (opens != NodeCapture && opens != NodeGroup && opens != NodeOptionGroup) return -1;
+    // The continuation after the group is what the quick check of a repeat there would see.
+    const RegExpNode& after = ctx->program[next + 1];
+    if (after.op != NodeChar || next + 1 >= ctx->endIndex) return -1;
+    if (next + 2 < ctx->nodeCount && isRepeatNode(ctx->program[next + 2].op) && ctx->program[next + 2].w1 == 0) return -1;
+    *pLevels = 2;
+    return after.w1;
+}
+
+// The continuation of a greedy repetition after `taken` bytes, when it must start with the byte
+// `quick`: an attempt where another byte follows would fail within its first `levels` levels,
+// so it is only counted as the steps it would have taken. It is made all the same when the budget
+// could refuse one of those levels, so the outcome is always the attempt's own.
+inline int32_t tryGreedyContinuation(const uint8_t* pos, int32_t remaining, int32_t taken, int32_t next, int32_t quick,
+                                     int32_t levels, MatchContext* ctx) {
+    if (quick >= 0 && ctx->budget >= levels && !(taken < remaining && pos[taken] == quick)) {
+        takeSteps(ctx, static_cast<uint64_t>(levels));
+        return 1;
+    }
+    return tryContinuation(pos, remaining, taken, next, ctx);
+}
+
 // NodeChar and NodeAnyByte repeated: one byte per copy.
 OZM_NOINLINE int32_t repeatBytes(const RegExpNode* node, const RegExpNode* rep, int32_t next, const uint8_t* pos, int32_t remaining,
                     MatchContext* ctx) {
@@ -235,8 +298,11 @@ OZM_NOINLINE int32_t repeatBytes(const RegExpNode* node, const RegExpNode* rep, 
     if (rep->op == NodeRepeat) {
         while (count < limit && (any || byteEquals(pos[count], ch, options))) ++count;
         if (count < min || !takeSteps(ctx, static_cast<uint64_t>(count))) return 1;
+        int32_t levels;
+        const int32_t quick = greedyCheckByte(ctx, next, &levels);
+        if (node == ctx->program) ctx->leadEnd = pos + count;
         for (;;) {
-            if (tryContinuation(pos, remaining, count, next, ctx) == 0) return 0;
+            if (tryGreedyContinuation(pos, remaining, count, next, quick, levels, ctx) == 0) return 0;
             if (count == min || !takeSteps(ctx, 1)) return 1;
             --count;
         }
@@ -283,8 +349,10 @@ OZM_NOINLINE int32_t repeatBackref(const RegExpNode* node, const RegExpNode* rep
     if (rep->op == NodeRepeat) {
         while (count < limit && copyMatches(ctx, *capture, pos + count * len)) ++count;
         if (count < min || !takeSteps(ctx, static_cast<uint64_t>(count))) return 1;
+        int32_t levels;
+        const int32_t quick = greedyCheckByte(ctx, next, &levels);
         for (;;) {
-            if (tryContinuation(pos, remaining, count * len, next, ctx) == 0) return 0;
+            if (tryGreedyContinuation(pos, remaining, count * len, next, quick, levels, ctx) == 0) return 0;
             if (count == min || !takeSteps(ctx, 1)) return 1;
             --count;
         }
@@ -316,7 +384,7 @@ OZM_NOINLINE int32_t repeatChars(const RegExpNode* node, const RegExpNode* rep, 
     int32_t taken = 0;
     int32_t count = 0;
     while (count < min) {
-        int32_t len = taken < remaining ? itemLength(node, pos + taken, avail - taken, options) : 0;
+        int32_t len = taken < remaining ? itemLength(node, pos + taken, avail - taken, options, ctx->classCache) : 0;
         if (len == 0 || len > remaining - taken) return 1;
         taken += len;
         ++count;
@@ -329,14 +397,14 @@ OZM_NOINLINE int32_t repeatChars(const RegExpNode* node, const RegExpNode* rep, 
                 if (tryContinuation(pos, remaining, taken, next, ctx) == 0) return 0;
             }
             if (count >= max || taken >= remaining || !takeSteps(ctx, 1)) return 1;
-            int32_t len = itemLength(node, pos + taken, avail - taken, options);
+            int32_t len = itemLength(node, pos + taken, avail - taken, options, ctx->classCache);
             if (len == 0 || len > remaining - taken) return 1;
             taken += len;
             ++count;
         }
     }
     while (count < max && taken < remaining) {
-        int32_t len = itemLength(node, pos + taken, avail - taken, options);
+        int32_t len = itemLength(node, pos + taken, avail - taken, options, ctx->classCache);
         if (len == 0 || len > remaining - taken) break;
         taken += len;
         ++count;
@@ -345,14 +413,17 @@ OZM_NOINLINE int32_t repeatChars(const RegExpNode* node, const RegExpNode* rep, 
     bool rescan = node->op == NodeExtendedSeq;
     if (node->op == NodeClass)
         for (int32_t i = 1; i <= node->w2; ++i) rescan = rescan || node[i].op == NodeExtendedSeq;
+    int32_t levels;
+    const int32_t quick = greedyCheckByte(ctx, next, &levels);
+    if (node == ctx->program) ctx->leadEnd = pos + taken;
     for (;;) {
-        if (tryContinuation(pos, remaining, taken, next, ctx) == 0) return 0;
+        if (tryGreedyContinuation(pos, remaining, taken, next, quick, levels, ctx) == 0) return 0;
         if (count == min || !takeSteps(ctx, 1)) return 1;
         if (!rescan) {
             taken -= charBefore(pos, pos + taken);
         } else {
             int32_t at = 0;
-            for (int32_t i = 0; i + 1 < count; ++i) at += itemLength(node, pos + at, avail - at, options);
+            for (int32_t i = 0; i + 1 < count; ++i) at += itemLength(node, pos + at, avail - at, options, ctx->classCache);
             taken = at;
         }
         --count;
@@ -434,7 +505,7 @@ int32_t RunNodes(const uint8_t* pos, int32_t remaining, MatchContext* ctx) {
                     goto done;
                 }
                 if (remaining == 0) goto done;
-                taken = itemLength(node, pos, static_cast<int32_t>(ctx->subjectEnd - pos), ctx->options);
+                taken = itemLength(node, pos, static_cast<int32_t>(ctx->subjectEnd - pos), ctx->options, ctx->classCache);
                 if (taken == 0 || taken > remaining) goto done;
                 break;
             case NodeAssert:

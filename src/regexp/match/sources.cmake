@@ -1,5 +1,6 @@
 ozm_sources(COMMON
   driver.cpp
+  first_bytes.cpp
   groups.cpp
   run_nodes.cpp
   unicode_data.cpp
