@@ -212,6 +212,7 @@ TEST(Replace, Results) {
         {"b", "g", "", "bbb", 16, "", 3, 0},                  // every byte deleted
         {"a*", "g", "<$&>", "baaab", 32, "<>b<aaa><>b<>", 5, 13},
         {"x*", "g", "-", "\xc3\xa9", 16, "-\xc3\xa9-", 2, 4},  // UTF-8: never between the bytes of é
+        {"x*", "g", "-", "\xff\xc3\xa9\xc3", 16, "-\xff-\xc3\xa9-\xc3-", 4, 8},  // invalid bytes step by one
         {"^", "gm", "> ", "a\nb", 16, "> a\n> b", 3, 7},
         {"(\\w+)@(\\w+)", "g", "$2 at $1", "mail ann@host, bob@box.", 64, "mail host at ann, box at bob.", 23, 29},
         // No match: the subject is copied as far as the capacity goes, all of it usable.
