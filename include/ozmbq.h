@@ -66,7 +66,7 @@ enum {
     ozmErrRegExpBackref = -185,     /* pattern: bad back-reference; format: bad '$'             */
     ozmErrRegExpGroup = -186,       /* pattern: malformed, unbalanced or too deep group         */
     ozmErrRegExpQuantifier = -187,  /* pattern: bad quantifier                                  */
-    ozmErrMatchLimit = -188,        /* the match limit stopped a search before its end          */
+    ozmErrMatchLimit = -188,        /* a search reached its match limit or its step bound       */
     ozmErrBadState = -189,          /* not a compiled pattern (no magic word)                   */
     ozmErrRegExpOption = -190       /* a letter in the options string that is not an option     */
 };
@@ -433,6 +433,21 @@ OZM_API void OZM_STDCALL ozmsRegExpFree(ozmRegExpState* pState);
 OZM_API ozmStatus OZM_STDCALL ozmsRegExpSetMatchLimit(int32_t matchLimit, ozmRegExpState* pState);
 OZM_API ozmStatus OZM_STDCALL ozmsRegExpSetFormat(ozmRegExpFormat fmt, ozmRegExpState* pState);
 
+/* ozmsRegExpFind_8u (pSrc, srcLen, pState, pFind, pNumFind): searches pSrc[0 .. srcLen-1] with the
+ *   compiled pattern; *pNumFind is the capacity of pFind in records on entry and the number of
+ *   records written on return. Statuses, in check order: ozmErrNullPtr (pSrc, pState, pFind,
+ *   pNumFind), ozmErrLength (srcLen < 0), ozmErrSize (*pNumFind < 1), ozmErrBadState (pState is
+ *   not a compiled pattern); nothing is written on these. A record is (pointer into pSrc, length),
+ *   or (null, -1) for a group that took no part. Without the g option: the first match, record 0
+ *   the whole match and then the groups in number order, as many as fit (ozmWrnFindTruncated
+ *   when not all of them fit). With g: every match in turn, each giving its group records only
+ *   (or its whole-match record when the pattern has no groups); after an empty match the search
+ *   tries once more for a one-character match at the same place, then steps one character on
+ *   (one byte in byte format); ozmWrnFindTruncated when fewer records than one match gives fit.
+ *   No match: ozmOk with *pNumFind = 0. ozmErrMatchLimit, with *pNumFind = 0, when the search
+ *   needed more nesting than the match limit or more than max(10^8, 10^4 x the limit) steps at
+ *   one start position (in find-all mode earlier records may have been written); a search within
+ *   both bounds is never cut short. */
 OZM_API ozmStatus OZM_STDCALL ozmsRegExpFind_8u(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pState, ozmRegExpFind* pFind, int32_t* pNumFind);
 
 /* Replacement. A format is parsed once into an ozmRegExpReplaceState of the size that

@@ -1,12 +1,15 @@
 // Differential test against PCRE2 on fixed-seed random patterns of the syntax both share and
-// random subjects. Both sides run the same find-all loop: after a non-empty match the search goes
-// on at its end; after an empty one at p it is tried once more at p, anchored, on the subject cut
-// to p + 1, refusing an empty match (PCRE2_NOTEMPTY_ATSTART), and then goes on at p + 1. Every
-// record of every match is compared. The generator leaves out what this library defines
-// differently by design: \G (the subject start here), POSIX names ([:punct:] differs), patterns
-// starting with '.' (the compiler's line-start shortcut), captures inside look-around and atomic
-// groups (kept here when the search backtracks past them), back-references inside their own
-// group (empty here), and \b, \B in find-all retries (here they see the byte after the window).
+// random subjects, ASCII and UTF-8. Both sides run the same find-all loop: after a non-empty match
+// the search goes on at its end; after an empty one at p it is tried once more at p, anchored, on
+// the subject cut after the character at p, refusing an empty match (PCRE2_NOTEMPTY_ATSTART), and
+// then goes on past that character. Every record of every match is compared.
+//
+// The generator leaves out what this library defines differently by design: \G (the subject
+// start here), POSIX names ([:punct:] differs), patterns starting with '.' or "(?:." (the
+// compiler's line-start shortcut), captures inside look-around and atomic groups (kept here when
+// the search backtracks past them), back-references inside their own group (empty here), \b and
+// \B in find-all retries (here they see the byte after the window), and repeated groups that can
+// match the empty string (an empty iteration ends the repetition here).
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <gtest/gtest.h>
 #include <pcre2.h>
@@ -29,13 +32,16 @@ public:
         groups_ = 0;
         closed_.clear();
         boundaries_ = wordBoundaries;
-        std::string p = sequence(0, true, true);
-        if (!p.empty() && p[0] == '.') p = "a" + p;
+        bool nullable;
+        std::string p = sequence(0, true, true, nullable);
+        if (p.compare(0, 1, ".") == 0 || p.compare(0, 4, "(?:.") == 0) p = "a" + p;
         return p;
     }
 
 private:
-    std::string atom(int depth, bool captures) {
+    // Each part reports whether it can match the empty string (a back-reference counts as able).
+    std::string atom(int depth, bool captures, bool& nullable) {
+        nullable = false;
         switch (rng_.range(0, depth < 3 ? 15 : 9)) {
         case 0: case 1: case 2: return std::string(1, "abc"[rng_.range(0, 2)]);
         case 3: return ".";
@@ -48,52 +54,73 @@ private:
             return types[rng_.range(0, 5)];
         }
         case 6: {
+            nullable = true;
             if (!boundaries_) return "^";
             static const char* anchors[] = {"^", "$", "\\b", "\\B", "\\A", "\\z", "\\Z"};
             return anchors[rng_.range(0, 6)];
         }
         case 7:
-            if (!closed_.empty()) return "\\" + std::to_string(closed_[rng_.range(0, closed_.size() - 1)]);
+            if (!closed_.empty()) {
+                nullable = true;
+                return "\\" + std::to_string(closed_[rng_.range(0, closed_.size() - 1)]);
+            }
             return "a";
         case 8: return "(?i)" + std::string(1, "aB"[rng_.range(0, 1)]);
         case 9: return " ";
         case 10: case 11: {
-            if (!captures) return "(?:" + sequence(depth + 1, captures, false) + ")";
+            if (!captures) return "(?:" + sequence(depth + 1, captures, false, nullable) + ")";
             int number = ++groups_;
-            std::string body = sequence(depth + 1, captures, false);
+            std::string body = sequence(depth + 1, captures, false, nullable);
             closed_.push_back(number);
             return "(" + body + ")";
         }
-        case 12: return "(?:" + sequence(depth + 1, captures, false) + ")";
-        case 13: return "(?>" + sequence(depth + 1, false, false) + ")";
+        case 12: return "(?:" + sequence(depth + 1, captures, false, nullable) + ")";
+        case 13: return "(?>" + sequence(depth + 1, false, false, nullable) + ")";
         case 14: {
             static const char* looks[] = {"(?=", "(?!"};
-            return looks[rng_.range(0, 1)] + sequence(depth + 1, false, false) + ")";
+            std::string body = sequence(depth + 1, false, false, nullable);
+            nullable = true;
+            return looks[rng_.range(0, 1)] + body + ")";
         }
         default: {
+            nullable = true;
             static const char* behind[] = {"(?<=a)", "(?<!b)", "(?<=ab|ba)", "(?<![ab]\\d)", "(?<=\\s)"};
             return behind[rng_.range(0, 4)];
         }
         }
     }
 
-    std::string quantified(int depth, bool captures) {
-        std::string a = atom(depth, captures);
-        bool assertion = a == "^" || a == "$" || a[0] == '\\' && (a[1] == 'b' || a[1] == 'B' || a[1] == 'A' ||
-                                                                    a[1] == 'z' || a[1] == 'Z');
+    // Groups that can match the empty string are never repeated: an empty iteration ends a
+    // repetition here and not in PCRE2.
+    std::string quantified(int depth, bool captures, bool& nullable) {
+        std::string a = atom(depth, captures, nullable);
+        bool assertion = a == "^" || a == "$" || (a[0] == '\\' && (a[1] == 'b' || a[1] == 'B' || a[1] == 'A' ||
+                                                                    a[1] == 'z' || a[1] == 'Z'));
         bool lookaround = a.compare(0, 3, "(?=") == 0 || a.compare(0, 3, "(?!") == 0 || a.compare(0, 3, "(?<") == 0;
-        if (assertion || lookaround || a.compare(0, 4, "(?i)") == 0 || rng_.range(0, 2) != 0) return a;
+        bool emptyGroup = a[0] == '(' && nullable;
+        if (assertion || lookaround || emptyGroup || a.compare(0, 4, "(?i)") == 0 || rng_.range(0, 2) != 0) return a;
         static const char* quantifiers[] = {"*", "+", "?", "{2}", "{1,3}", "{0,2}", "{2,}"};
-        std::string q = quantifiers[rng_.range(0, 6)];
+        int which = static_cast<int>(rng_.range(0, 6));
+        if (which == 0 || which == 2 || which == 5) nullable = true;
+        std::string q = quantifiers[which];
         if (rng_.range(0, 2) == 0) q += "?";
         return a + q;
     }
 
-    std::string sequence(int depth, bool captures, bool top) {
+    std::string sequence(int depth, bool captures, bool top, bool& nullable) {
         std::string s;
+        nullable = true;
         int items = static_cast<int>(rng_.range(top ? 1 : 0, 4));
-        for (int i = 0; i < items; ++i) s += quantified(depth, captures);
-        if (rng_.range(0, 4) == 0) s += "|" + sequence(depth + 1, captures, false);
+        for (int i = 0; i < items; ++i) {
+            bool itemNullable;
+            s += quantified(depth, captures, itemNullable);
+            nullable = nullable && itemNullable;
+        }
+        if (rng_.range(0, 4) == 0) {
+            bool altNullable;
+            s += "|" + sequence(depth + 1, captures, false, altNullable);
+            nullable = nullable || altNullable;
+        }
         return s;
     }
 
@@ -141,12 +168,22 @@ Outcome ours(const std::string& pattern, const std::string& subject, bool all) {
     return o;
 }
 
-Outcome theirs(const std::string& pattern, const std::string& subject, bool all) {
+// The length of the UTF-8 character at subject[at] (the subjects here are valid UTF-8).
+size_t charLength(const std::string& subject, size_t at) {
+    unsigned char b = static_cast<unsigned char>(subject[at]);
+    return b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+}
+
+Outcome theirs(const std::string& pattern, const std::string& subject, bool all, bool utf) {
     Outcome o;
     int errorCode;
     PCRE2_SIZE errorOffset;
-    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.c_str()), pattern.size(), 0, &errorCode,
-                                     &errorOffset, nullptr);
+    // Two of PCRE2's optimisations are off, for they change results on 10.42: the start-of-match
+    // one misses the match of (?=(?i)a)(?>(?i)B)?(?i)a at "A", and auto-possessification makes
+    // [^a]+(?>|a)(?<!b) miss " " in " b".
+    uint32_t options = PCRE2_NO_START_OPTIMIZE | PCRE2_NO_AUTO_POSSESS | (utf ? PCRE2_UTF : 0);
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.c_str()), pattern.size(), options,
+                                     &errorCode, &errorOffset, nullptr);
     if (code == nullptr) {
         o.skipped = true;
         return o;
@@ -168,8 +205,6 @@ Outcome theirs(const std::string& pattern, const std::string& subject, bool all)
         if (rc < PCRE2_ERROR_NOMATCH) o.skipped = true;
         return rc > 0;
     };
-    const uint8_t* src = reinterpret_cast<const uint8_t*>(subject.data());
-    (void)src;
     size_t pos = 0;
     while (pos <= subject.size() && !o.skipped) {
         if (!match(subject.size(), pos, 0)) break;
@@ -180,8 +215,10 @@ Outcome theirs(const std::string& pattern, const std::string& subject, bool all)
             pos = at + static_cast<size_t>(len);
             continue;
         }
-        if (at < subject.size() && match(at + 1, at, PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED)) take();
-        pos = at + 1;
+        // In UTF-8 the retry window and the step are one whole character.
+        size_t step = utf && at < subject.size() ? charLength(subject, at) : 1;
+        if (at < subject.size() && match(at + step, at, PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED)) take();
+        pos = at + step;
     }
     pcre2_match_data_free(data);
     pcre2_code_free(code);
@@ -195,54 +232,43 @@ std::string escaped(const std::string& s) {
     return out;
 }
 
-// Disagreements of this seed that a rule of the matcher explains: each involves a counted group
-// repetition in which an iteration matched the empty string. Here an empty iteration always ends
-// the repetition, even before its minimum, and the group's capture then holds that empty
-// iteration; PCRE2 does not end a counted repetition at an empty iteration, so the two engines
-// finish the repetition on different paths and report different captures or match ends.
-const char* const kExplained[] = {
-    " ?()?(((?! (?i)a)|.){1,3}(?<=a))",
-    "(|[b\\d]*(?>\\b\\d.\\A|)a{0,2}?|){2}a?a*\\Z",
-    "((?i)a((a? c){0,2}a{0,2}?c)c(.(?> {1,3}\\2 * ))||b){1,3}(){2,}",
-    "(.{0,2}?){1,3}((?!\\1.).\\W){1,3}|(?!c)",
-};
-
-bool explained(const std::string& pattern) {
-    for (const char* p : kExplained)
-        if (pattern == p) return true;
-    return false;
-}
-
-}  // namespace
-
-TEST(MatchPcre2, RandomPatternsAgree) {
-    ozmtest::Rng rng(20261225u);
+void compareRandom(uint32_t seed, int rounds, bool utf, int minimumCompared) {
+    ozmtest::Rng rng(seed);
     PatternGenerator generator(rng);
+    // UTF-8 subjects mix in two- and three-byte characters; the patterns stay ASCII.
+    static const char* const asciiUnits[] = {"a", "b", "1", " ", "\n", "A", "c"};
+    static const char* const utfUnits[] = {"a", "b", "1", " ", "\n", "\xc3\xa9", "\xe2\x82\xac"};
     int compared = 0;
     int skipped = 0;
     int disagreements = 0;
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < rounds; ++i) {
         bool all = (i & 1) != 0;
         std::string pattern = generator.make(!all);
         std::string subject;
         int len = static_cast<int>(rng.range(0, 12));
-        for (int k = 0; k < len; ++k) subject += "ab1 \nAc"[rng.range(0, 6)];
+        for (int k = 0; k < len; ++k) subject += (utf ? utfUnits : asciiUnits)[rng.range(0, 6)];
         Outcome a = ours(pattern, subject, all);
-        Outcome b = theirs(pattern, subject, all);
+        Outcome b = theirs(pattern, subject, all, utf);
         if (a.skipped || b.skipped) {
             ++skipped;
             continue;
         }
         ++compared;
-        if (a.text != b.text && explained(pattern)) {
-            ++skipped;
-            continue;
-        }
         if (a.text != b.text && ++disagreements <= 20)
-            ADD_FAILURE() << "/" << pattern << "/" << (all ? "g" : "") << " on \"" << escaped(subject) << "\"\n  ours:  " << a.text
-                          << "\n  PCRE2: " << b.text;
+            ADD_FAILURE() << "/" << pattern << "/" << (all ? "g" : "") << " on \"" << escaped(subject) << "\"\n  ours:  "
+                          << a.text << "\n  PCRE2: " << b.text;
     }
     EXPECT_EQ(disagreements, 0);
-    EXPECT_GT(compared, 15000);
+    EXPECT_GT(compared, minimumCompared);
     printf("[ pcre2    ] %d compared, %d skipped, %d disagree\n", compared, skipped, disagreements);
+}
+
+}  // namespace
+
+TEST(MatchPcre2, RandomPatternsAgree) {
+    for (uint32_t seed = 1; seed <= 4; ++seed) compareRandom(seed, 20000, false, 15000);
+}
+
+TEST(MatchPcre2, RandomPatternsAgreeOnUtf8) {
+    for (uint32_t seed = 101; seed <= 104; ++seed) compareRandom(seed, 20000, true, 15000);
 }

@@ -85,6 +85,7 @@ TEST(Match, IssueDecisions) {
         {"\\xa9", "", "\xc3\xa9", "0: (1,1)", 0},
         {".\\xa9", "", "\xe2\xa9\x82", "0:"},
         {"a$\n", "", "a\nX", "0:"},
+        {"(?>bac|)ba", "", "bacA", "0:"},
         // In UTF-8 format find-all never splits a character.
         {"x*", "g", "\xc3\xa9", "0: (0,0) (2,0)"},
         {"x*", "g", "\xc3\xa9", "0: (0,0) (1,0) (2,0)", 0},

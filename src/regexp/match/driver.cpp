@@ -274,7 +274,7 @@ ozmStatus regexpSearch(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pSta
     ctx.subjectEnd = pSrc + srcLen;
     ctx.block = block;
     ClassCache classCache;
-    classCache.used = 0;
+    for (const RegExpNode*& cls : classCache.cls) cls = nullptr;
     ctx.classCache = &classCache;
     ctx.leadEnd = nullptr;
     ctx.requiredEnd = nullptr;
@@ -293,7 +293,9 @@ ozmStatus regexpSearch(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pSta
     const bool findAll = (header.options & RegExpFindAll) != 0;
 
     // The literal every match ends with: no match ends after its last occurrence. The search is
-    // cut there only when no assertion or look-ahead could see the difference.
+    // cut there only when nothing could see the difference: look-ahead and $, \Z look past the
+    // match, and an atomic group commits to what its body matched first, which a shorter
+    // subject can change.
     int32_t searchLen = srcLen;
     if (header.tailLiteral >= 0 && header.tailLiteral < header.nodeCount &&
         (ctx.program[header.tailLiteral].op == NodeChar || ctx.program[header.tailLiteral].op == NodeString)) {
@@ -305,6 +307,7 @@ ozmStatus regexpSearch(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pSta
             return ozmOk;
         }
         if (!programHas(ctx, NodeLookahead, -1) && !programHas(ctx, NodeNegLookahead, -1) &&
+            !programHas(ctx, NodeAtomic, -1) &&
             !programHas(ctx, NodeAssert, '$') && !programHas(ctx, NodeAssert, 'Z'))
             searchLen = last + lit.len;
     }

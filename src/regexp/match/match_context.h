@@ -30,13 +30,13 @@ namespace ozm {
 
 struct GroupActivation;
 
-// Per search: the answers of up to eight classes for ASCII characters (which are always one byte
-// long), with and without ignore case, worked out the first time each class is met.
+// Per search: the answers of classes for ASCII characters (which are always one byte long), with
+// and without ignore case, worked out the first time a class is met. A class has the slot of its
+// node index modulo Slots; a class that finds its slot taken takes it over.
 struct ClassCache {
-    enum { Slots = 8 };
-    int32_t used;
-    const RegExpNode* cls[Slots];
-    uint32_t bits[Slots][2][4];  // 128 bits per option variant
+    enum { Slots = 32 };
+    const RegExpNode* cls[Slots];  // null: free
+    uint32_t bits[Slots][2][4];    // 128 bits per option variant
     uint8_t built[Slots][2];
 };
 

@@ -149,18 +149,16 @@ int32_t classLength(const RegExpNode* cls, const uint8_t* p, int32_t avail, int3
     return matched != (cls->w1 == -1) ? len : 0;
 }
 
-// The class at `cls` on an ASCII byte, through the search's cache where the class has a slot.
-int32_t asciiClassLength(const RegExpNode* cls, uint8_t byte, int32_t options, ClassCache* cache) {
-    int32_t slot = 0;
-    while (slot < cache->used && cache->cls[slot] != cls) ++slot;
-    if (slot == cache->used) {
+// The class at `cls` on an ASCII byte, through the search's cache.
+int32_t asciiClassLength(const RegExpNode* cls, uint8_t byte, int32_t options, MatchContext* ctx) {
+    ClassCache* cache = ctx->classCache;
+    const int32_t slot = static_cast<int32_t>(cls - ctx->program) & (ClassCache::Slots - 1);
+    if (cache->cls[slot] != cls) {
         // \X items look past the character, so such a class is never cached.
         for (int32_t i = 1; i <= cls->w2; ++i)
             if (cls[i].op == NodeExtendedSeq) return classLength(cls, &byte, 1, options);
-        if (slot == ClassCache::Slots) return classLength(cls, &byte, 1, options);
         cache->cls[slot] = cls;
         cache->built[slot][0] = cache->built[slot][1] = 0;
-        ++cache->used;
     }
     const int32_t variant = (options & RegExpIgnoreCase) != 0 ? 1 : 0;
     uint32_t* bits = cache->bits[slot][variant];
@@ -176,7 +174,7 @@ int32_t asciiClassLength(const RegExpNode* cls, uint8_t byte, int32_t options, C
 // A single character item (not NodeChar, NodeString, NodeAnyByte or NodeBackref) at p: the bytes
 // it takes, or 0 when it does not match. avail >= 1.
 OZM_NOINLINE int32_t itemLength(const RegExpNode* node, const uint8_t* p, int32_t avail, int32_t options,
-                                ClassCache* cache) {
+                                MatchContext* ctx) {
     int32_t value;
     switch (node->op) {
     case NodeCharType: {
@@ -196,7 +194,7 @@ OZM_NOINLINE int32_t itemLength(const RegExpNode* node, const uint8_t* p, int32_
     }
     case NodeExtendedSeq: return extendedSeqLength(p, avail);
     case NodeClass:
-        if (p[0] < 0x80) return asciiClassLength(node, p[0], options, cache);
+        if (p[0] < 0x80) return asciiClassLength(node, p[0], options, ctx);
         return classLength(node, p, avail, options);
     default: return 0;
     }
@@ -384,7 +382,7 @@ OZM_NOINLINE int32_t repeatChars(const RegExpNode* node, const RegExpNode* rep, 
     int32_t taken = 0;
     int32_t count = 0;
     while (count < min) {
-        int32_t len = taken < remaining ? itemLength(node, pos + taken, avail - taken, options, ctx->classCache) : 0;
+        int32_t len = taken < remaining ? itemLength(node, pos + taken, avail - taken, options, ctx) : 0;
         if (len == 0 || len > remaining - taken) return 1;
         taken += len;
         ++count;
@@ -397,14 +395,14 @@ OZM_NOINLINE int32_t repeatChars(const RegExpNode* node, const RegExpNode* rep, 
                 if (tryContinuation(pos, remaining, taken, next, ctx) == 0) return 0;
             }
             if (count >= max || taken >= remaining || !takeSteps(ctx, 1)) return 1;
-            int32_t len = itemLength(node, pos + taken, avail - taken, options, ctx->classCache);
+            int32_t len = itemLength(node, pos + taken, avail - taken, options, ctx);
             if (len == 0 || len > remaining - taken) return 1;
             taken += len;
             ++count;
         }
     }
     while (count < max && taken < remaining) {
-        int32_t len = itemLength(node, pos + taken, avail - taken, options, ctx->classCache);
+        int32_t len = itemLength(node, pos + taken, avail - taken, options, ctx);
         if (len == 0 || len > remaining - taken) break;
         taken += len;
         ++count;
@@ -423,7 +421,7 @@ OZM_NOINLINE int32_t repeatChars(const RegExpNode* node, const RegExpNode* rep, 
             taken -= charBefore(pos, pos + taken);
         } else {
             int32_t at = 0;
-            for (int32_t i = 0; i + 1 < count; ++i) at += itemLength(node, pos + at, avail - at, options, ctx->classCache);
+            for (int32_t i = 0; i + 1 < count; ++i) at += itemLength(node, pos + at, avail - at, options, ctx);
             taken = at;
         }
         --count;
@@ -505,7 +503,7 @@ int32_t RunNodes(const uint8_t* pos, int32_t remaining, MatchContext* ctx) {
                     goto done;
                 }
                 if (remaining == 0) goto done;
-                taken = itemLength(node, pos, static_cast<int32_t>(ctx->subjectEnd - pos), ctx->options, ctx->classCache);
+                taken = itemLength(node, pos, static_cast<int32_t>(ctx->subjectEnd - pos), ctx->options, ctx);
                 if (taken == 0 || taken > remaining) goto done;
                 break;
             case NodeAssert:
