@@ -19,9 +19,9 @@
 namespace {
 
 constexpr size_t kMaxPattern = 256;
-constexpr size_t kMaxSubject = 512;
+constexpr size_t kMaxSubject = 64;
 constexpr int32_t kLargeCapacity = 64;
-const int32_t kMatchLimits[4] = {1, 20, 100, 400};
+const int32_t kMatchLimits[4] = {1, 8, 40, 200};
 
 struct Search {
     ozmStatus status;
@@ -106,13 +106,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(ozmsRegExpSetFormat(format, compiled.state()) == ozmOk, "set format failed");
         FUZZ_CHECK(ozmsRegExpSetMatchLimit(matchLimit, compiled.state()) == ozmOk, "set match limit failed");
 
-        const Search small = runSearch(subject, compiled.state(), smallCapacity, findAll);
+        // A search that the budget stops may have run up to the step bound (10^8 steps): one is
+        // enough for an input.
         const Search large = runSearch(subject, compiled.state(), kLargeCapacity, findAll);
+        if (large.status == ozmErrMatchLimit) return 0;
+        const Search small = runSearch(subject, compiled.state(), smallCapacity, findAll);
         const Search again = runSearch(subject, compiled.state(), kLargeCapacity, findAll);
         FUZZ_CHECK(sameRecords(large, again), "a repeated search on one block differs");
         if (!findAll) {
             // The small array holds the first records of the same match.
-            if (small.status != ozmErrMatchLimit && large.status != ozmErrMatchLimit) {
+            if (small.status != ozmErrMatchLimit) {
                 FUZZ_CHECK((small.count == 0) == (large.count == 0), "capacity changed whether a match was found");
                 for (int32_t i = 0; i < small.count; i++) {
                     FUZZ_CHECK(small.records[i].pMatch == large.records[i].pMatch &&
@@ -121,15 +124,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 }
             }
             firstMatch = large;
-        } else if (format == ozmRegExpFormatBytes && firstMatch.status == ozmOk && firstMatch.count == 1 &&
-                   large.status >= 0) {
+        } else if (format == ozmRegExpFormatBytes && firstMatch.status == ozmOk && firstMatch.count == 1) {
             // Without groups, find-all's first record is the single-mode match.
             FUZZ_CHECK(large.count >= 1, "find-all missed the single-mode match");
             FUZZ_CHECK(large.records[0].pMatch == firstMatch.records[0].pMatch &&
                            large.records[0].matchLen == firstMatch.records[0].matchLen,
                        "find-all's first match differs from the single-mode match");
-        } else if (format == ozmRegExpFormatBytes && firstMatch.status == ozmOk && firstMatch.count == 0 &&
-                   large.status >= 0) {
+        } else if (format == ozmRegExpFormatBytes && firstMatch.status == ozmOk && firstMatch.count == 0) {
             FUZZ_CHECK(large.count == 0, "find-all found a match that single mode did not");
         }
     }

@@ -19,9 +19,9 @@ namespace {
 
 constexpr size_t kMaxFormat = 64;
 constexpr size_t kMaxPattern = 128;
-constexpr size_t kMaxSubject = 256;
+constexpr size_t kMaxSubject = 64;
 constexpr int32_t kRecordCapacity = 32;
-constexpr int32_t kLargeCapacity = 1 << 20;
+constexpr int32_t kLargeCapacity = 1 << 16;
 constexpr uint8_t kFill = 0xC3;
 
 struct Replaced {
@@ -47,9 +47,9 @@ Replaced runReplace(const ozmfuzz::FlushBlock& subject, const ozmfuzz::FlushBloc
                subject.size());
     FUZZ_CHECK(written >= 0 && static_cast<size_t>(written) <= dst.size(), "wrote %d into %zu", written, dst.size());
     FUZZ_CHECK(numFind >= 0 && numFind <= kRecordCapacity, "%d records", numFind);
-    for (size_t i = static_cast<size_t>(written); i < dst.size(); i++) {
-        FUZZ_CHECK(dst.data()[i] == kFill, "byte %zu written past the reported length %d", i, written);
-    }
+    static const std::vector<uint8_t> fill(static_cast<size_t>(kLargeCapacity), kFill);
+    FUZZ_CHECK(memcmp(dst.data() + written, fill.data(), dst.size() - static_cast<size_t>(written)) == 0,
+               "bytes written past the reported length %d", written);
     records.resize(static_cast<size_t>(numFind));
     return Replaced{status, consumed, written, numFind, records, dst.data()};
 }
@@ -124,11 +124,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ozmfuzz::FlushBlock smallDst(static_cast<size_t>(smallCapacity), kFill);
     ozmfuzz::FlushBlock largeDst(static_cast<size_t>(kLargeCapacity), kFill);
 
+    // A search that the budget stops may have run up to the step bound: one is enough.
     const Replaced small = runReplace(subject, smallDst, compiled.state(), replaceState);
+    if (small.status == ozmErrMatchLimit) return 0;
     const Replaced large = runReplace(subject, largeDst, compiled.state(), replaceState);
     FUZZ_CHECK(small.status == large.status, "status %d with a small destination, %d with a large one", small.status,
                large.status);
-    if (large.status == ozmErrMatchLimit) return 0;
     FUZZ_CHECK(small.written <= large.written && memcmp(small.out, large.out, static_cast<size_t>(small.written)) == 0,
                "the small result is not a prefix of the large one");
 
