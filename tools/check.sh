@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite in every CI configuration: x86-64 release (with the
 # installed-package consumer test), AddressSanitizer + UndefinedBehaviorSanitizer, i386 (-m32),
-# the portable build, the 32-bit Windows cross build (built and its exports checked; no
-# Windows to run it on here), and a bounded libFuzzer run of the regexp harnesses (tools/fuzz.sh).
+# the portable build, the 32-bit Windows cross build, whose tests (the export table and the
+# C consumer through the import library among them) run under Wine, and a bounded libFuzzer run
+# of the regexp harnesses (tools/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/packages.sh
+ozm_need_architecture i386
 ozm_need_packages cmake g++ make pkg-config binutils libgtest-dev googletest libbenchmark-dev \
-    libcli11-dev libicu-dev libpcre2-dev libre2-dev g++-multilib g++-mingw-w64-i686 clang libclang-rt-14-dev
+    libcli11-dev libicu-dev libpcre2-dev libre2-dev g++-multilib g++-mingw-w64-i686-posix \
+    binutils-mingw-w64-i686 wine wine32 clang libclang-rt-14-dev
 
 jobs=$(nproc)
 passed=0
@@ -16,8 +19,10 @@ failed=0
 run_preset() {
     local preset=$1
     echo "=== $preset"
-    cmake --preset "$preset" >"build-$preset.log" 2>&1 || { cat "build-$preset.log"; return 1; }
-    cmake --build --preset "$preset" -j"$jobs" >>"build-$preset.log" 2>&1 || { tail -n 60 "build-$preset.log"; return 1; }
+    # A configuration that does not build counts as one failure.
+    cmake --preset "$preset" >"build-$preset.log" 2>&1 || { cat "build-$preset.log"; failed=$((failed + 1)); return 1; }
+    cmake --build --preset "$preset" -j"$jobs" >>"build-$preset.log" 2>&1 ||
+        { tail -n 60 "build-$preset.log"; failed=$((failed + 1)); return 1; }
     local out
     set +e
     out=$(ctest --preset "$preset" -j"$jobs" 2>&1)
@@ -34,20 +39,10 @@ run_preset() {
 
 mkdir -p build
 status=0
-echo "=== mingw32"
-if cmake --preset mingw32 >build-mingw32.log 2>&1 && cmake --build --preset mingw32 -j"$jobs" >>build-mingw32.log 2>&1; then
-    # The DLL exports the 90 names, undecorated, with ordinals 1 to 90 in ASCII order.
-    # ...and a C program links against its import library through the decorated __stdcall names.
-    if sh tests/frame/check_dll_exports.sh build/mingw32/src/libozmbq.dll src/frame/exports.list &&
-        i686-w64-mingw32-gcc -std=c99 -Wall -Werror tests/consumer/main.c -Iinclude \
-            -Lbuild/mingw32/src -lozmbq -o build/mingw32/consumer.exe; then
-        passed=$((passed + 1))
-    else
-        failed=$((failed + 1)); status=1
-    fi
-else
-    tail -n 60 build-mingw32.log; failed=$((failed + 1)); status=1
-fi
+# One line for the Windows build, besides the total that it counts in (it runs first, so the
+# counts so far are its own).
+run_preset mingw32 || status=1
+echo "mingw32 under Wine: $passed passed, $failed failed"
 for preset in release portable i386 asan-ubsan; do
     run_preset "$preset" || status=1
 done

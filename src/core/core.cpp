@@ -2,30 +2,18 @@
 #include "core/ozmcore.h"
 
 #include <stdint.h>
-#include <stdlib.h>
 
+#include "core/blocks.h"
 #include "core/cpu_info.h"
 
 extern "C" {
 
 void* OZM_STDCALL ozmMalloc(int32_t size) {
     if (size < 1) return nullptr;
-#if defined(_WIN32)
-    return _aligned_malloc(static_cast<size_t>(size), 16);
-#else
-    void* block = nullptr;
-    if (posix_memalign(&block, 16, static_cast<size_t>(size)) != 0) return nullptr;
-    return block;
-#endif
+    return ozm::core::alignedBlock(static_cast<size_t>(size));
 }
 
-void OZM_STDCALL ozmFree(void* ptr) {
-#if defined(_WIN32)
-    _aligned_free(ptr);
-#else
-    free(ptr);
-#endif
-}
+void OZM_STDCALL ozmFree(void* ptr) { ozm::core::releaseBlock(ptr); }
 
 int32_t ownGetFeature(ozmCpuFeatures mask) {
     // The processor's answer cannot change while the process runs, and CPUID costs microseconds

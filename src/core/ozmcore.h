@@ -6,10 +6,11 @@
 
 #include "ozmbq.h"
 
+// On Windows the library's objects declare the four without dllimport: their calls then go
+// through the import library's one-jump thunk, and the very same objects link against the test
+// core, which defines the functions locally (a dllimport reference would need an __imp_ pointer).
 #if defined(_WIN32) && defined(OZM_BUILDING_CORE)
 #define OZM_CORE_API __declspec(dllexport)
-#elif defined(_WIN32) && !defined(OZM_STATIC)
-#define OZM_CORE_API __declspec(dllimport)
 #elif defined(_WIN32)
 #define OZM_CORE_API
 #else

@@ -47,8 +47,8 @@ TEST(Compare, WorkedValues) {
 }
 
 template <typename Unit>
-void sweepDifferences(ozmStatus (*compare)(const Unit*, const Unit*, int32_t, int32_t*),
-                      ozmStatus (*equal)(const Unit*, const Unit*, int32_t, int32_t*), unsigned alignStep) {
+void sweepDifferences(ozmStatus(OZM_STDCALL* compare)(const Unit*, const Unit*, int32_t, int32_t*),
+                      ozmStatus(OZM_STDCALL* equal)(const Unit*, const Unit*, int32_t, int32_t*), unsigned alignStep) {
     ozmtest::GuardedRegion ra(4096), rb(4096);
     ozmtest::Rng rng;
     for (int32_t len = 1; len <= 160; ++len) {

@@ -43,7 +43,7 @@ Unit swapCase(Unit u, bool unicode) {
 }
 
 template <typename Unit>
-void sweep(ozmStatus (*compare)(const Unit*, const Unit*, int32_t, int32_t*), bool unicode) {
+void sweep(ozmStatus(OZM_STDCALL* compare)(const Unit*, const Unit*, int32_t, int32_t*), bool unicode) {
     int32_t (*fold)(int32_t) = unicode ? foldUnicode : foldLatin;
     ozmtest::GuardedRegion ra(4096), rb(4096);
     ozmtest::Rng rng;
@@ -79,7 +79,7 @@ void sweep(ozmStatus (*compare)(const Unit*, const Unit*, int32_t, int32_t*), bo
 }
 
 template <typename Unit>
-int32_t cmp(ozmStatus (*f)(const Unit*, const Unit*, int32_t, int32_t*), std::initializer_list<Unit> x,
+int32_t cmp(ozmStatus(OZM_STDCALL* f)(const Unit*, const Unit*, int32_t, int32_t*), std::initializer_list<Unit> x,
             std::initializer_list<Unit> y) {
     int32_t r = 12345;
     EXPECT_EQ(f(x.begin(), y.begin(), static_cast<int32_t>(x.size()), &r), ozmOk);

@@ -19,8 +19,8 @@ Unit upperLatin(Unit u) { return (u >= 0x61 && u <= 0x7A) ? static_cast<Unit>(u 
 
 template <typename Unit>
 struct Forms {
-    ozmStatus (*copy)(const Unit*, Unit*, int32_t);
-    ozmStatus (*inPlace)(Unit*, int32_t);
+    ozmStatus(OZM_STDCALL* copy)(const Unit*, Unit*, int32_t);
+    ozmStatus(OZM_STDCALL* inPlace)(Unit*, int32_t);
     Unit (*unit)(Unit);
 };
 

@@ -86,8 +86,8 @@ const Mapping& mapping() {
     return m;
 }
 
-using Convert = ozmStatus (*)(const uint16_t*, uint16_t*, int32_t);
-using ConvertInPlace = ozmStatus (*)(uint16_t*, int32_t);
+using Convert = ozmStatus(OZM_STDCALL*)(const uint16_t*, uint16_t*, int32_t);
+using ConvertInPlace = ozmStatus(OZM_STDCALL*)(uint16_t*, int32_t);
 
 }  // namespace
 

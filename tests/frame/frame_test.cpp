@@ -75,6 +75,12 @@ const void* slotJumpedThrough(const void* entry) {
     int32_t disp;
     memcpy(&disp, code + 2, 4);
     return code + 6 + disp;
+#elif defined(__i386__) && defined(_WIN32)
+    // jmp *slot (an absolute address: the PE image is relocated, not position independent)
+    if (code[0] != 0xFF || code[1] != 0x25) return nullptr;
+    uint32_t slot;
+    memcpy(&slot, code + 2, 4);
+    return reinterpret_cast<const void*>(static_cast<uintptr_t>(slot));
 #elif defined(__i386__)
     // call ownEntryPc; addl $GOT-., %eax; jmp *slot@GOTOFF(%eax)
     if (code[0] != 0xE8 || code[5] != 0x05 || code[10] != 0xFF || code[11] != 0xA0) return nullptr;

@@ -1,5 +1,5 @@
 // Buffers flush against inaccessible pages, so that any read or write outside the given range
-// faults at once. A region has PROT_NONE pages right before and right after it; atEnd() places
+// faults at once. A region has inaccessible pages right before and right after it; atEnd() places
 // data so that its last unit is the last accessible byte, atStart() so that its first unit is the
 // first. The accessible size is the requested one rounded up to whole pages. Fresh regions are
 // filled with 0xA5.

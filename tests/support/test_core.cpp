@@ -1,10 +1,9 @@
 // The substitute core library: the four functions of libozmcore with test controls.
 #include "test_core.h"
 
-#include <stdlib.h>
-
 #include <atomic>
 
+#include "core/blocks.h"
 #include "core/cpu_info.h"
 #include "core/ozmcore.h"
 
@@ -23,12 +22,12 @@ extern "C" {
 void* OZM_STDCALL ozmMalloc(int32_t size) {
     ++gAllocations;
     if (gFailAlloc || size < 1) return nullptr;
-    return malloc(static_cast<size_t>(size));
+    return ozm::core::alignedBlock(static_cast<size_t>(size));
 }
 
 void OZM_STDCALL ozmFree(void* ptr) {
     ++gReleases;
-    free(ptr);
+    ozm::core::releaseBlock(ptr);
 }
 
 int32_t ownGetFeature(ozmCpuFeatures mask) {

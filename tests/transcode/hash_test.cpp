@@ -13,8 +13,8 @@
 
 namespace {
 
-using Hash8 = ozmStatus (*)(const uint8_t*, int32_t, uint32_t*);
-using Hash16 = ozmStatus (*)(const uint16_t*, int32_t, uint32_t*);
+using Hash8 = ozmStatus(OZM_STDCALL*)(const uint8_t*, int32_t, uint32_t*);
+using Hash16 = ozmStatus(OZM_STDCALL*)(const uint16_t*, int32_t, uint32_t*);
 
 struct Family {
     const char* name;
