@@ -6,8 +6,9 @@
 // The pattern is compiled twice, without and with the find-all option, and each block searches
 // the subject, which ends where its allocation ends, with a small and a large record array.
 // Every record must lie inside the subject, slots past the reported count must stay untouched,
-// a search repeated on the same block must give the same answer, and in byte format the first
-// match of find-all must be the single-mode match.
+// the small array must hold the first records of the large one, a search repeated on the same
+// block must give the same answer, and in byte format the first match of find-all must be the
+// single-mode match.
 #include <stdint.h>
 #include <string.h>
 
@@ -88,18 +89,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t smallCapacity = 1 + ((control >> 1) & 3);
     const int32_t matchLimit = kMatchLimits[(control >> 3) & 3];
 
-    std::string singleOptions;
+    std::string single;
     for (char c : options) {
-        if (c != 'g') singleOptions += c;
+        if (c != 'g') single += c;
     }
-    const std::string single = singleOptions;
-    const std::string all = singleOptions + "g";
+    const std::string all = single + "g";
 
     ozmfuzz::FlushBlock subject(subjectBytes.size());
     if (!subjectBytes.empty()) memcpy(subject.data(), subjectBytes.data(), subjectBytes.size());
 
     Search firstMatch{};
-    for (const std::string* opts : {&single, &all}) {
+    for (const std::string* opts : {static_cast<const std::string*>(&single), &all}) {
         const bool findAll = opts == &all;
         ozmfuzz::CompiledPattern compiled(pattern, opts->c_str());
         if (!compiled.ok()) return 0;
@@ -113,16 +113,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const Search small = runSearch(subject, compiled.state(), smallCapacity, findAll);
         const Search again = runSearch(subject, compiled.state(), kLargeCapacity, findAll);
         FUZZ_CHECK(sameRecords(large, again), "a repeated search on one block differs");
+        // The small array holds the first records of the large one: the search does less of the
+        // same work, so the budget cannot stop it where it did not stop the large one.
+        FUZZ_CHECK(small.status != ozmErrMatchLimit, "the smaller search hit the match limit");
+        FUZZ_CHECK((small.count == 0) == (large.count == 0), "capacity changed whether a match was found");
+        for (int32_t i = 0; i < small.count; i++) {
+            FUZZ_CHECK(small.records[i].pMatch == large.records[i].pMatch &&
+                           small.records[i].matchLen == large.records[i].matchLen,
+                       "record %d depends on the capacity", i);
+        }
         if (!findAll) {
-            // The small array holds the first records of the same match.
-            if (small.status != ozmErrMatchLimit) {
-                FUZZ_CHECK((small.count == 0) == (large.count == 0), "capacity changed whether a match was found");
-                for (int32_t i = 0; i < small.count; i++) {
-                    FUZZ_CHECK(small.records[i].pMatch == large.records[i].pMatch &&
-                                   small.records[i].matchLen == large.records[i].matchLen,
-                               "record %d depends on the capacity", i);
-                }
-            }
             firstMatch = large;
         } else if (format == ozmRegExpFormatBytes && firstMatch.status == ozmOk && firstMatch.count == 1) {
             // Without groups, find-all's first record is the single-mode match.

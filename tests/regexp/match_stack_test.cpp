@@ -78,14 +78,28 @@ TEST(MatchStack, FullDepthFitsInOneMebibyte) {
         std::string subject;
         int32_t length;   // of the match
         int32_t records;  // the match delivers
+        std::string deeper;  // one more iteration, which needs a level beyond the limit
     };
     std::vector<Case> cases = {
-        {"(a)+", Program().records(2).open(NodeCapture, 1, 1).chr('a').close().rep(1, Inf), std::string(4999, 'a'), 4999, 2},
+        {"(a)+", Program().records(2).open(NodeCapture, 1, 1).chr('a').close().rep(1, Inf), std::string(4999, 'a'), 4999, 2, std::string(5000, 'a')},
         {"(?:a|b)+c", Program().open(NodeGroup, 1).chr('a').alt(1).chr('b').close().rep(1, Inf).chr('c'),
-         std::string(4998, 'a') + "c", 4999, 1},
-        {"(?>a)+", Program().open(NodeAtomic, -1).chr('a').close().rep(1, Inf), std::string(9998, 'a'), 9998, 1},
+         std::string(4998, 'a') + "c", 4999, 1, std::string(4999, 'a') + "c"},
+        {"(?>a)+", Program().open(NodeAtomic, -1).chr('a').close().rep(1, Inf), std::string(9998, 'a'), 9998, 1, std::string(9999, 'a')},
+        {"(?:(?=a)a)+", Program().open(NodeGroup, 1).open(NodeLookahead, -2).chr('a').close().chr('a').close().rep(1, Inf),
+         std::string(3332, 'a'), 3332, 1, std::string(3333, 'a')},
+        {"(?:(?>a)b)+", Program().open(NodeGroup, 1).open(NodeAtomic, -2).chr('a').close().chr('b').close().rep(1, Inf),
+         [] {
+             std::string s;
+             for (int i = 0; i < 2499; ++i) s += "ab";
+             return s;
+         }(),
+         4998, 1, [] {
+             std::string s;
+             for (int i = 0; i < 2500; ++i) s += "ab";
+             return s;
+         }()},
         {"(a)+?\\z", Program().records(2).open(NodeCapture, 1, 1).chr('a').close().lazy(1, Inf).assertion('z'),
-         std::string(4999, 'a'), 4999, 2},
+         std::string(4999, 'a'), 4999, 2, std::string(5000, 'a')},
     };
     for (Case& c : cases) {
         Job job;
@@ -96,6 +110,10 @@ TEST(MatchStack, FullDepthFitsInOneMebibyte) {
         EXPECT_EQ(job.count, c.records) << c.pattern;
         EXPECT_EQ(job.find[0].matchLen, c.length) << c.pattern;
         printf("[ stack    ] %-12s %zu bytes, %.1f per level\n", c.pattern, used, used / 10000.0);
+        // The search was at full depth: one more iteration needs a level beyond the limit.
+        job.subject = c.deeper;
+        runOnSmallStack(job);
+        EXPECT_EQ(job.status, ozmErrMatchLimit) << c.pattern;
     }
 #endif
 }

@@ -7,28 +7,12 @@
 
 #include <string.h>
 
+#include "regexp/match/char_types.h"
+
 namespace ozm {
 namespace {
 
 enum { Consumes = 0, Nullable = 1, Unknown = -1 };
-
-inline bool isDigit(int b) { return b >= '0' && b <= '9'; }
-inline bool isLetter(int b) { return (b | 0x20) >= 'a' && (b | 0x20) <= 'z'; }
-inline bool isWord(int b) { return isDigit(b) || isLetter(b) || b == '_'; }
-inline bool isSpace(int b) { return b == 0x20 || (b >= 0x09 && b <= 0x0D && b != 0x0B); }
-
-bool typeByte(int32_t letter, int b, int32_t options) {
-    switch (letter) {
-    case '.': return b != 0x0A || (options & RegExpDotAll) != 0;
-    case 'd': return isDigit(b);
-    case 'D': return !isDigit(b);
-    case 's': return isSpace(b);
-    case 'S': return !isSpace(b);
-    case 'w': return isWord(b);
-    case 'W': return !isWord(b);
-    default: return false;
-    }
-}
 
 struct Walk {
     const RegExpNode* program;
@@ -43,7 +27,7 @@ struct Walk {
 void addByte(Walk& w, int32_t c, int32_t options) {
     if (c < 0 || c > 255) return;
     w.possible[c] = true;
-    if ((options & RegExpIgnoreCase) != 0 && isLetter(c ^ 0x20)) w.possible[c ^ 0x20] = true;
+    if ((options & RegExpIgnoreCase) != 0 && isAsciiLetter(static_cast<uint32_t>(c ^ 0x20))) w.possible[c ^ 0x20] = true;
 }
 
 void addLeadBytes(Walk& w) {
@@ -53,9 +37,9 @@ void addLeadBytes(Walk& w) {
 // A character type outside a class: the byte predicate on a one-byte character, the wide column
 // on the lead byte of a longer one.
 void addType(Walk& w, int32_t letter, int32_t options) {
-    bool wide = letter == '.' || letter == 'D' || letter == 'S' || letter == 'W';
+    bool wide = wideTypeMatches(letter);
     for (int b = 0; b < 256; ++b)
-        if (typeByte(letter, b, options) || (wide && b >= 0xC0)) w.possible[b] = true;
+        if (byteTypeMatches(letter, static_cast<uint32_t>(b), options) || (wide && b >= 0xC0)) w.possible[b] = true;
 }
 
 int addClass(Walk& w, const RegExpNode& cls, int32_t options) {
@@ -76,7 +60,7 @@ int addClass(Walk& w, const RegExpNode& cls, int32_t options) {
             break;
         case NodeCharType:
             for (int b = 0; b < 256; ++b)
-                if (typeByte(item.w1, b, options)) w.possible[b] = true;
+                if (byteTypeMatches(item.w1, static_cast<uint32_t>(b), options)) w.possible[b] = true;
             break;
         default: return Unknown;
         }

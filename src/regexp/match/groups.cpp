@@ -2,7 +2,7 @@
 // with their repetition, atomic groups, look-ahead and look-behind.
 //
 // A repeated group keeps its iteration state in a GroupActivation on the C stack of its entry
-// handler; the group end finds it through ctx->active[id], changes it for the iterations that
+// handler; the group end finds it through activeGroup(ctx, id), changes it for the iterations that
 // follow, and puts back what it changed when its continuation fails, so backtracking into an
 // earlier iteration sees that iteration's counts and captures. Each iteration costs one level
 // of the budget for the body's first node and one for the group end.
@@ -294,7 +294,27 @@ int32_t runAtomic(const uint8_t* pos, int32_t remaining, MatchContext* ctx) {
     const RegExpNode* rep = nullptr;
     if (end + 1 < ctx->nodeCount && isRepeatNode(ctx->program[end + 1].op)) rep = &ctx->program[end + 1];
     const int32_t next = end + (rep != nullptr ? 2 : 1);
-    if (rep == nullptr) return atomicGreedy(pos, remaining, ctx, open, end, next, 1, 1);
+    if (rep == nullptr) {
+        // Not repeated: the body once, then what follows, as a greedy repetition {1,1} would run
+        // it (a level for the second round after a non-empty body, then the continuation).
+        const int32_t entryOptions = ctx->options;
+        const int32_t before = ctx->records[0].length;
+        int32_t r = runBody(pos, remaining, ctx, open, end, nullptr);
+        ctx->options = entryOptions;
+        if (r != 0) return 1;
+        const int32_t taken = ctx->records[0].length - before;
+        ctx->extraLevels = 0;
+        if (taken > 0) {
+            if (!enterLevel(ctx)) {
+                ctx->records[0].length = before;
+                return 1;
+            }
+            ctx->extraLevels = 1;
+        }
+        ctx->advance = taken;
+        ctx->nodeIndex = next;
+        return ContinueHere;
+    }
     if (rep->op == NodeRepeat) return atomicGreedy(pos, remaining, ctx, open, end, next, rep->w1, rep->w2);
     return atomicLazy(pos, remaining, ctx, open, end, next, rep->w1, rep->w2);
 }
@@ -329,7 +349,9 @@ int32_t runLookaround(const uint8_t* pos, int32_t remaining, MatchContext* ctx) 
     ctx->options = entryOptions;  // what the body switched on stays inside it
     if (matched != positive || ctx->stepLimit == 0) return 1;
     ctx->nodeIndex = end + 1;
-    return RunNodes(pos, remaining, ctx);
+    ctx->advance = 0;
+    ctx->extraLevels = 0;
+    return ContinueHere;
 }
 
 }  // namespace ozm

@@ -59,6 +59,8 @@ struct MatchContext {
     // How far a greedy repetition at node 0 took its item at the current start position (null
     // when it did not run); see the driver's scan.
     const uint8_t* leadEnd;
+    int32_t advance;      // with ContinueHere: bytes the group took
+    int32_t extraLevels;  // with ContinueHere: levels the handler took
     // A look-behind body must end exactly where the look-behind stands: the sequence end counts
     // only at this position (null: anywhere).
     const uint8_t* requiredEnd;
@@ -71,7 +73,7 @@ struct MatchContext {
 
 // One open repetition of a group (NodeCapture, NodeGroup, NodeOptionGroup, NodeCondition). It
 // lives in the C frame of the group's entry handler for as long as the group or anything after it
-// is being matched, and it is reached through ctx->active[id] when the body arrives at the group
+// is being matched, and it is reached through activeGroup(ctx, id) when the body arrives at the group
 // end.
 struct GroupActivation {
     int32_t openIndex;    // the opening node
@@ -98,7 +100,13 @@ inline void setActiveGroup(MatchContext* ctx, int32_t id, GroupActivation* act) 
 
 int32_t RunNodes(const uint8_t* pos, int32_t remaining, MatchContext* ctx);
 
-// Group handlers (groups.cpp), called by RunNodes with ctx->nodeIndex at the node named.
+// Group handlers (groups.cpp), called by RunNodes with ctx->nodeIndex at the node named. They
+// return 0 (matched) or 1 (not matched), and runAtomic and runLookaround also ContinueHere: the
+// group matched with no choice left, and RunNodes goes on at ctx->nodeIndex, ctx->advance bytes
+// further (bytes already added to record 0), having taken ctx->extraLevels levels of the budget
+// that it gives back when it returns. That keeps one C frame for what follows an unrepeated
+// atomic group or a look-around, where calling RunNodes from the handler would keep two.
+enum : int32_t { ContinueHere = 2 };
 int32_t runGroupEntry(const uint8_t* pos, int32_t remaining, MatchContext* ctx);   // opening node
 int32_t runGroupEnd(const uint8_t* pos, int32_t remaining, MatchContext* ctx, int32_t id);
 int32_t runAtomic(const uint8_t* pos, int32_t remaining, MatchContext* ctx);       // NodeAtomic

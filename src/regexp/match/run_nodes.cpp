@@ -6,32 +6,12 @@
 // back when the call returns), so C recursion happens only where a later failure must come back to
 // try something else: a repetition's continuation, and the group handlers.
 #include "regexp/compile/unicode_names.h"
+#include "regexp/match/char_types.h"
 #include "regexp/match/match_context.h"
 #include "regexp/match/unicode_data.h"
 
 namespace ozm {
 namespace {
-
-inline bool isDigitByte(uint32_t b) { return b - '0' < 10u; }
-inline bool isAsciiLetter(uint32_t b) { return ((b | 0x20u) - 'a') < 26u; }
-inline bool isWordByte(uint32_t b) { return isDigitByte(b) || isAsciiLetter(b) || b == '_'; }
-inline bool isSpaceByte(uint32_t b) { return b == 0x20 || (b >= 0x09 && b <= 0x0D && b != 0x0B); }
-
-// The character-type predicates of \d \D \s \S \w \W and '.', on one byte.
-inline bool byteTypeMatches(int32_t letter, uint32_t b, int32_t options) {
-    switch (letter) {
-    case '.': return b != 0x0A || (options & RegExpDotAll) != 0;
-    case 'd': return isDigitByte(b);
-    case 'D': return !isDigitByte(b);
-    case 's': return isSpaceByte(b);
-    case 'S': return !isSpaceByte(b);
-    case 'w': return isWordByte(b);
-    case 'W': return !isWordByte(b);
-    default: return false;
-    }
-}
-// ... and on a character of two or more bytes.
-inline bool wideTypeMatches(int32_t letter) { return letter == '.' || letter == 'D' || letter == 'S' || letter == 'W'; }
 
 // A subject byte against a pattern byte (which may be a value above 255 that matches nothing):
 // with ignore case an ASCII letter also matches its other case.
@@ -149,14 +129,15 @@ int32_t classLength(const RegExpNode* cls, const uint8_t* p, int32_t avail, int3
     return matched != (cls->w1 == -1) ? len : 0;
 }
 
-// The class at `cls` on an ASCII byte, through the search's cache.
-int32_t asciiClassLength(const RegExpNode* cls, uint8_t byte, int32_t options, MatchContext* ctx) {
+// The answers of the class at `cls` for the 128 ASCII characters under `options`, from the
+// search's cache (worked out on first use), or null for a class that cannot be cached.
+const uint32_t* asciiClassBits(const RegExpNode* cls, int32_t options, MatchContext* ctx) {
     ClassCache* cache = ctx->classCache;
     const int32_t slot = static_cast<int32_t>(cls - ctx->program) & (ClassCache::Slots - 1);
     if (cache->cls[slot] != cls) {
         // \X items look past the character, so such a class is never cached.
         for (int32_t i = 1; i <= cls->w2; ++i)
-            if (cls[i].op == NodeExtendedSeq) return classLength(cls, &byte, 1, options);
+            if (cls[i].op == NodeExtendedSeq) return nullptr;
         cache->cls[slot] = cls;
         cache->built[slot][0] = cache->built[slot][1] = 0;
     }
@@ -168,8 +149,10 @@ int32_t asciiClassLength(const RegExpNode* cls, uint8_t byte, int32_t options, M
             if (classLength(cls, &b, 1, options) != 0) bits[b >> 5] |= 1u << (b & 31);
         cache->built[slot][variant] = 1;
     }
-    return (bits[byte >> 5] >> (byte & 31)) & 1u;
+    return bits;
 }
+
+inline bool asciiBit(const uint32_t* bits, uint32_t byte) { return ((bits[byte >> 5] >> (byte & 31)) & 1u) != 0; }
 
 // A single character item (not NodeChar, NodeString, NodeAnyByte or NodeBackref) at p: the bytes
 // it takes, or 0 when it does not match. avail >= 1.
@@ -194,7 +177,10 @@ OZM_NOINLINE int32_t itemLength(const RegExpNode* node, const uint8_t* p, int32_
     }
     case NodeExtendedSeq: return extendedSeqLength(p, avail);
     case NodeClass:
-        if (p[0] < 0x80) return asciiClassLength(node, p[0], options, ctx);
+        if (p[0] < 0x80) {
+            const uint32_t* bits = asciiClassBits(node, options, ctx);
+            if (bits != nullptr) return asciiBit(bits, p[0]) ? 1 : 0;
+        }
         return classLength(node, p, avail, options);
     default: return 0;
     }
@@ -379,10 +365,21 @@ OZM_NOINLINE int32_t repeatChars(const RegExpNode* node, const RegExpNode* rep, 
     // Characters are decoded as far as the caller's subject goes, so a shortened search never
     // reads a sequence differently; one that does not fit in the search does not match.
     const int32_t avail = static_cast<int32_t>(ctx->subjectEnd - pos);
+    // ASCII characters of a class or a character type are answered here, without the item call.
+    const uint32_t* ascii = node->op == NodeClass ? asciiClassBits(node, options, ctx) : nullptr;
+    const bool asciiType = node->op == NodeCharType;
+    auto itemAt = [&](int32_t at) -> int32_t {
+        const uint32_t b = pos[at];
+        if (b < 0x80) {
+            if (ascii != nullptr) return asciiBit(ascii, b) ? 1 : 0;
+            if (asciiType) return byteTypeMatches(node->w1, b, options) ? 1 : 0;
+        }
+        return itemLength(node, pos + at, avail - at, options, ctx);
+    };
     int32_t taken = 0;
     int32_t count = 0;
     while (count < min) {
-        int32_t len = taken < remaining ? itemLength(node, pos + taken, avail - taken, options, ctx) : 0;
+        int32_t len = taken < remaining ? itemAt(taken) : 0;
         if (len == 0 || len > remaining - taken) return 1;
         taken += len;
         ++count;
@@ -395,14 +392,14 @@ OZM_NOINLINE int32_t repeatChars(const RegExpNode* node, const RegExpNode* rep, 
                 if (tryContinuation(pos, remaining, taken, next, ctx) == 0) return 0;
             }
             if (count >= max || taken >= remaining || !takeSteps(ctx, 1)) return 1;
-            int32_t len = itemLength(node, pos + taken, avail - taken, options, ctx);
+            int32_t len = itemAt(taken);
             if (len == 0 || len > remaining - taken) return 1;
             taken += len;
             ++count;
         }
     }
     while (count < max && taken < remaining) {
-        int32_t len = itemLength(node, pos + taken, avail - taken, options, ctx);
+        int32_t len = itemAt(taken);
         if (len == 0 || len > remaining - taken) break;
         taken += len;
         ++count;
@@ -421,7 +418,7 @@ OZM_NOINLINE int32_t repeatChars(const RegExpNode* node, const RegExpNode* rep, 
             taken -= charBefore(pos, pos + taken);
         } else {
             int32_t at = 0;
-            for (int32_t i = 0; i + 1 < count; ++i) at += itemLength(node, pos + at, avail - at, options, ctx);
+            for (int32_t i = 0; i + 1 < count; ++i) at += itemAt(at);
             taken = at;
         }
         --count;
@@ -535,23 +532,30 @@ int32_t RunNodes(const uint8_t* pos, int32_t remaining, MatchContext* ctx) {
                 result = runGroupEntry(pos, remaining, ctx);
                 goto done;
             case NodeAtomic:
-                result = runAtomic(pos, remaining, ctx);
-                goto done;
             case NodeLookahead:
             case NodeNegLookahead:
             case NodeLookbehind:
             case NodeNegLookbehind:
-                result = runLookaround(pos, remaining, ctx);
-                goto done;
+                result = node->op == NodeAtomic ? runAtomic(pos, remaining, ctx) : runLookaround(pos, remaining, ctx);
+                if (result != ContinueHere) goto done;
+                // The group has no choice left: what follows it is the next level of this frame,
+                // after the bytes an atomic body took (already in record 0) and the levels the
+                // handler took.
+                result = 1;
+                taken = ctx->advance;
+                levels += ctx->extraLevels;
+                ctx->records[0].length -= taken;
+                goto advance;
             default:  // NodeRange and repeat nodes out of place, unknown opcodes
                 goto done;
             }
             // A consumed item without a choice: the rest of the sequence is the next level.
+            ctx->nodeIndex = repIndex;
+        advance:
             pos += taken;
             remaining -= taken;
             consumed += taken;
             ctx->records[0].length += taken;
-            ctx->nodeIndex = repIndex;
             break;
         }
     }
