@@ -1,8 +1,12 @@
-// UTF-8 <-> UTF-16 conversion on real text, ozmbq next to ICU (u_strFromUTF8, u_strToUTF8) and
-// glibc iconv in one run. The corpora come from bench/transcode/make-corpora.sh; the directory is
-// the first argument, else $OZM_CORPORA, else build/corpora of the source tree. Missing corpora
-// are skipped. Throughput counts the UTF-8 bytes in both directions; at the end a table gives
-// GB/s and ratios (peer CPU time / ozmbq CPU time, the fastest repetition of each) per corpus.
+// UTF-8 <-> UTF-16 conversion on real text, ozmbq next to simdutf (its 128-bit "westmere" kernel
+// and the widest one this processor runs), ICU (u_strFromUTF8, u_strToUTF8) and glibc iconv in
+// one run. The corpora come from bench/transcode/make-corpora.sh; the directory is the first
+// argument, else $OZM_CORPORA, else build/corpora of the source tree. Missing corpora are
+// skipped. Each corpus runs at 64 KiB (its start) and 4 MiB (repeated), both cut at a character
+// boundary; "mixed" takes its lines from all the others in turn. Throughput counts the UTF-8
+// bytes in both directions; at the end a table gives GB/s and ratios (peer CPU time / ozmbq CPU
+// time, the fastest repetition of each) per corpus. simdutf validates as it converts; on this
+// well-formed text its output equals ours.
 // On a busy machine run it as
 //   bench_utf --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
@@ -10,6 +14,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -22,8 +27,13 @@
 #if OZM_HAVE_ICU
 #include <unicode/ustring.h>
 #endif
+#if OZM_HAVE_SIMDUTF
+#include <simdutf.h>
+#endif
 
 namespace {
+
+using Bytes = std::vector<uint8_t>;
 
 struct Corpus {
     std::string name;
@@ -36,23 +46,57 @@ std::vector<Corpus>& corpora() {
     return all;
 }
 
-void loadCorpora(const std::string& dir) {
-    static const char* const names[] = {"ascii", "french", "russian", "japanese", "chinese", "emoji"};
-    for (const char* name : names) {
-        std::ifstream in(dir + "/" + name + ".txt", std::ios::binary);
-        if (!in) {
-            fprintf(stderr, "bench_utf: %s/%s.txt missing, skipped (run bench/transcode/make-corpora.sh)\n", dir.c_str(), name);
-            continue;
-        }
+Bytes readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The first `size` bytes of `text` repeated, less the bytes of a character cut at the end.
+Bytes sized(const Bytes& text, size_t size) {
+    Bytes out;
+    while (out.size() < size) out.insert(out.end(), text.begin(), text.end());
+    out.resize(size);
+    while (!out.empty() && (out.back() & 0xC0) == 0x80) out.pop_back();
+    if (!out.empty() && out.back() >= 0xC0) out.pop_back();
+    return out;
+}
+
+void addCorpus(const std::string& name, const Bytes& text) {
+    for (size_t size : {size_t(64) << 10, size_t(4) << 20}) {
         Corpus c;
-        c.name = name;
-        c.utf8.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        c.name = name + (size < (1u << 20) ? "-64k" : "-4m");
+        c.utf8 = sized(text, size);
         c.utf16.resize(c.utf8.size());
         uint32_t srcLen = static_cast<uint32_t>(c.utf8.size()), dstLen = static_cast<uint32_t>(c.utf16.size());
         ozmsConvertUTF_8u16u(c.utf8.data(), &srcLen, c.utf16.data(), &dstLen, 0);
         c.utf16.resize(dstLen);
         corpora().push_back(std::move(c));
     }
+}
+
+void loadCorpora(const std::string& dir) {
+    static const char* const files[][2] = {{"ascii", "ascii"},       {"french", "latin"},   {"russian", "cyrillic"},
+                                           {"japanese", "japanese"}, {"chinese", "chinese"}, {"emoji", "emoji"}};
+    std::vector<std::vector<Bytes>> lines;
+    for (const auto& f : files) {
+        const Bytes text = readFile(dir + "/" + f[0] + ".txt");
+        if (text.empty()) {
+            fprintf(stderr, "bench_utf: %s/%s.txt missing, skipped (run bench/transcode/make-corpora.sh)\n", dir.c_str(), f[0]);
+            continue;
+        }
+        addCorpus(f[1], text);
+        lines.emplace_back();
+        for (size_t i = 0; i < text.size();) {
+            size_t j = i;
+            while (j < text.size() && text[j] != '\n') ++j;
+            lines.back().emplace_back(text.begin() + i, text.begin() + std::min(j + 1, text.size()));
+            i = j + 1;
+        }
+    }
+    Bytes mixed;
+    for (size_t k = 0; !lines.empty() && mixed.size() < (1u << 20); ++k)
+        for (const auto& l : lines) mixed.insert(mixed.end(), l[k % l.size()].begin(), l[k % l.size()].end());
+    if (!mixed.empty()) addCorpus("mixed", mixed);
 }
 
 // Every converter reads one side of a corpus and writes the other into a buffer that fits it.
@@ -70,6 +114,21 @@ void ozmTo8(benchmark::State& state, const Corpus& c) {
         uint32_t srcLen = static_cast<uint32_t>(c.utf16.size()), dstLen = static_cast<uint32_t>(out.size());
         ozmsConvertUTF_16u8u(c.utf16.data(), &srcLen, out.data(), &dstLen, 0);
         benchmark::DoNotOptimize(out.data());
+    }
+}
+// The SSE2 kernels, which the exports take when the core library denies SSE4.2.
+void sse2To16(benchmark::State& state, const Corpus& c) {
+    std::vector<uint16_t> out(c.utf16.size());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ozm::utf8To16(c.utf8.data(), static_cast<uint32_t>(c.utf8.size()), out.data(),
+                                               static_cast<uint32_t>(out.size()), false));
+    }
+}
+void sse2To8(benchmark::State& state, const Corpus& c) {
+    std::vector<uint8_t> out(c.utf8.size());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ozm::utf16To8(c.utf16.data(), static_cast<uint32_t>(c.utf16.size()), out.data(),
+                                               static_cast<uint32_t>(out.size()), false));
     }
 }
 void rulesTo16(benchmark::State& state, const Corpus& c) {
@@ -131,6 +190,37 @@ void iconvTo8(benchmark::State& state, const Corpus& c) {
     iconvRun(state, "UTF-8", "UTF-16LE", c.utf16.data(), c.utf16.size() * 2, c.utf8.size());
 }
 
+#if OZM_HAVE_SIMDUTF
+// simdutf's kernel by name, or null when this processor cannot run it; "widest" is the widest
+// one it can.
+const simdutf::implementation* simdutfKernel(const std::string& name) {
+    if (name == "widest") {
+        for (const char* n : {"icelake", "haswell", "westmere"})
+            if (const simdutf::implementation* k = simdutfKernel(n)) return k;
+        return nullptr;
+    }
+    const simdutf::implementation* k = simdutf::get_available_implementations()[name];
+    return k != nullptr && k->supported_by_runtime_system() ? k : nullptr;
+}
+void simdutfTo16(benchmark::State& state, const Corpus& c, const simdutf::implementation* k) {
+    std::vector<char16_t> out(c.utf16.size());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(k->convert_utf8_to_utf16le(reinterpret_cast<const char*>(c.utf8.data()), c.utf8.size(), out.data()));
+    }
+}
+void simdutfTo8(benchmark::State& state, const Corpus& c, const simdutf::implementation* k) {
+    std::vector<char> out(c.utf8.size());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            k->convert_utf16le_to_utf8(reinterpret_cast<const char16_t*>(c.utf16.data()), c.utf16.size(), out.data()));
+    }
+}
+void westmereTo16(benchmark::State& s, const Corpus& c) { simdutfTo16(s, c, simdutfKernel("westmere")); }
+void westmereTo8(benchmark::State& s, const Corpus& c) { simdutfTo8(s, c, simdutfKernel("westmere")); }
+void widestTo16(benchmark::State& s, const Corpus& c) { simdutfTo16(s, c, simdutfKernel("widest")); }
+void widestTo8(benchmark::State& s, const Corpus& c) { simdutfTo8(s, c, simdutfKernel("widest")); }
+#endif
+
 // Collects each run's time to print the ratios after the usual report.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -146,16 +236,18 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        printf("\n%-10s %-9s %10s %12s %12s %12s\n", "corpus", "direction", "ozm GB/s", "ICU/ozm", "iconv/ozm", "rules/ozm");
+        printf("\n%-13s %-9s %9s %13s %11s %9s %10s %10s %9s\n", "corpus", "direction", "ozm GB/s", "westmere/ozm",
+               "widest/ozm", "ICU/ozm", "iconv/ozm", "rules/ozm", "sse2/ozm");
         for (const Corpus& c : corpora()) {
             for (const char* dir : {"8to16", "16to8"}) {
                 const std::string key = std::string("/") + dir + "/" + c.name;
                 const double ours = time("ozm" + key);
                 if (ours <= 0) continue;
                 // Times are in microseconds per iteration, one iteration converts the corpus.
-                printf("%-10s %-9s %10.2f %12s %12s %12s\n", c.name.c_str(), dir, double(c.utf8.size()) / ours / 1e3,
+                printf("%-13s %-9s %9.2f %13s %11s %9s %10s %10s %9s\n", c.name.c_str(), dir, double(c.utf8.size()) / ours / 1e3,
+                       ratio(time("westmere" + key), ours).c_str(), ratio(time("widest" + key), ours).c_str(),
                        ratio(time("icu" + key), ours).c_str(), ratio(time("iconv" + key), ours).c_str(),
-                       ratio(time("rules" + key), ours).c_str());
+                       ratio(time("rules" + key), ours).c_str(), ratio(time("sse2" + key), ours).c_str());
             }
         }
     }
@@ -181,14 +273,19 @@ void registerAll() {
         Fn to16;
         Fn to8;
     };
-    const Entry entries[] = {
+    std::vector<Entry> entries = {
         {"ozm", ozmTo16, ozmTo8},
 #if OZM_HAVE_ICU
         {"icu", icuTo16, icuTo8},
 #endif
         {"iconv", iconvTo16, iconvTo8},
         {"rules", rulesTo16, rulesTo8},
+        {"sse2", sse2To16, sse2To8},
     };
+#if OZM_HAVE_SIMDUTF
+    if (simdutfKernel("westmere") != nullptr) entries.push_back({"westmere", westmereTo16, westmereTo8});
+    if (simdutfKernel("widest") != nullptr) entries.push_back({"widest", widestTo16, widestTo8});
+#endif
     for (const Corpus& c : corpora()) {
         for (const Entry& e : entries) {
             const Corpus* corpus = &c;

@@ -1,10 +1,13 @@
-// SSE4.2 character-set search: the explicit-length string compare in its equal-any mode, with
-// the set in one to five registers. Built with -msse4.2 for this file alone; the exports call
+// SSE4.2 character-set search: the string compare in its equal-any mode, with the set in one to
+// five registers; the implicit-length form scans blocks, the explicit one decides them. Built with -msse4.2 for this file alone; the exports call
 // these kernels only when the core library grants the feature.
 #include <nmmintrin.h>
+#include <tmmintrin.h>
 
 #include "search/find_any.h"
+#include "search/find_char.h"
 #include "frame/load_partial.h"
+#include "frame/units.h"
 
 namespace ozm {
 
@@ -45,50 +48,67 @@ int32_t stringCompareScan(const Unit* pSrc, int32_t len, const Unit* pSet, int32
         return best == W ? -1 : best;
     };
 
-    // Whether a whole block holds a member: the compare's carry flag, which the compiler takes
-    // from the same instruction as the index.
-    auto any = [&](__m128i block) {
+    // Whether a whole block holds no member, by the explicit-length compare's carry flag.
+    auto cleanExplicit = [&](__m128i block) {
         bool found = false;
         for (int32_t r = 0; r < Registers; ++r) found |= _mm_cmpestrc(set[r], setUnits[r], block, W, kMode) != 0;
-        return found;
+        return !found;
+    };
+    // The same by the implicit-length compare, which runs at about twice the rate: its "above"
+    // answer means no member and no zero unit in the block. A block with a zero unit is
+    // therefore never taken as clean, and the set must hold no zero unit (each register's
+    // implicit length is then its member count, the lanes after the last member being zero).
+    auto cleanImplicit = [&](__m128i block) {
+        bool clean = true;
+        for (int32_t r = 0; r < Registers; ++r) clean &= _mm_cmpistra(set[r], block, kMode) != 0;
+        return clean;
     };
 
     if (len < W) return hit(loadPartial(pSrc, len * int32_t(sizeof(Unit))), len);
-    // The partial block at the far end is covered by the whole block that ends (starts) at the
-    // string's end (start): its units already scanned held no member.
-    // Four independent compares per step keep the string-compare unit busy; the step with a
-    // hit is then searched block by block.
-    if (Forward) {
-        int32_t i = 0;
-        for (; i + 4 * W <= len; i += 4 * W) {
-            if (!(any(load(pSrc + i)) | any(load(pSrc + i + W)) | any(load(pSrc + i + 2 * W)) |
-                  any(load(pSrc + i + 3 * W))))
-                continue;
-            break;
+    // Four independent compares per step keep the string-compare unit busy; a step that is not
+    // clean is searched block by block with the explicit compare, and the scan goes on after it
+    // when the step held only zero units. The partial block at the far end is covered by the
+    // whole block that ends (starts) at the string's end (start): its units already scanned held
+    // no member.
+    auto scan = [&](auto clean) -> int32_t {
+        if (Forward) {
+            int32_t i = 0;
+            for (; i + 4 * W <= len; i += 4 * W) {
+                if (clean(load(pSrc + i)) & clean(load(pSrc + i + W)) & clean(load(pSrc + i + 2 * W)) &
+                    clean(load(pSrc + i + 3 * W)))
+                    continue;
+                for (int32_t k = 0; k < 4 * W; k += W)
+                    if (int32_t index = hit(load(pSrc + i + k), W); index >= 0) return i + k + index;
+            }
+            for (; i + W <= len; i += W)
+                if (int32_t index = hit(load(pSrc + i), W); index >= 0) return i + index;
+            if (i < len)
+                if (int32_t index = hit(load(pSrc + len - W), W); index >= 0) return len - W + index;
+        } else {
+            int32_t end = len;
+            for (; end >= 4 * W; end -= 4 * W) {
+                if (clean(load(pSrc + end - W)) & clean(load(pSrc + end - 2 * W)) & clean(load(pSrc + end - 3 * W)) &
+                    clean(load(pSrc + end - 4 * W)))
+                    continue;
+                for (int32_t k = W; k <= 4 * W; k += W)
+                    if (int32_t index = hit(load(pSrc + end - k), W); index >= 0) return end - k + index;
+            }
+            for (; end >= W; end -= W)
+                if (int32_t index = hit(load(pSrc + end - W), W); index >= 0) return end - W + index;
+            if (end > 0) return hit(load(pSrc), W);
         }
-        for (; i + W <= len; i += W) {
-            int32_t index = hit(load(pSrc + i), W);
-            if (index >= 0) return i + index;
-        }
-        if (i < len) {
-            int32_t index = hit(load(pSrc + len - W), W);
-            if (index >= 0) return len - W + index;
-        }
-    } else {
-        int32_t end = len;
-        for (; end >= 4 * W; end -= 4 * W) {
-            if (!(any(load(pSrc + end - W)) | any(load(pSrc + end - 2 * W)) | any(load(pSrc + end - 3 * W)) |
-                  any(load(pSrc + end - 4 * W))))
-                continue;
-            break;
-        }
-        for (; end >= W; end -= W) {
-            int32_t index = hit(load(pSrc + end - W), W);
-            if (index >= 0) return end - W + index;
-        }
-        if (end > 0) return hit(load(pSrc), W);
+        return -1;
+    };
+
+    // A zero member rules the implicit compare out.
+    bool zeroMember = false;
+    for (int32_t r = 0; r < Registers; ++r) {
+        const __m128i zero = sizeof(Unit) == 1 ? _mm_cmpeq_epi8(set[r], _mm_setzero_si128())
+                                               : _mm_cmpeq_epi16(set[r], _mm_setzero_si128());
+        const uint32_t lanes = (1u << (setUnits[r] * sizeof(Unit))) - 1;
+        zeroMember |= (static_cast<uint32_t>(_mm_movemask_epi8(zero)) & lanes) != 0;
     }
-    return -1;
+    return zeroMember ? scan(cleanExplicit) : scan(cleanImplicit);
 }
 
 template <typename Unit, bool Forward>
@@ -103,18 +123,118 @@ int32_t dispatch(const Unit* pSrc, int32_t len, const Unit* pSet, int32_t setLen
     }
 }
 
+// Byte sets of up to 16 members in which at most two members share their low (or their high)
+// four bits: a shuffle looks up, per string byte, the one or two members it could be, and a
+// compare tells whether it is one. Each table lane that holds no member holds a byte whose
+// nibble differs from the lane's, which no string byte can equal.
+struct NibbleTables {
+    __m128i t0, t1;
+    bool high;  // indexed by the high nibble
+    bool two;   // t1 holds members too
+};
+
+// Fills the tables, or answers false when some nibble has three or more distinct members.
+inline bool buildNibbleTables(const uint8_t* pSet, int32_t setLen, bool high, NibbleTables* out) {
+    alignas(16) uint8_t t[2][16];
+    for (int i = 0; i < 16; ++i) t[0][i] = t[1][i] = static_cast<uint8_t>(high ? (i ^ 1) << 4 : i ^ 1);
+    unsigned used0 = 0, used1 = 0;
+    for (int32_t k = 0; k < setLen; ++k) {
+        const uint8_t m = pSet[k];
+        const unsigned nibble = high ? m >> 4 : m & 15u, bit = 1u << nibble;
+        if (!(used0 & bit)) {
+            used0 |= bit;
+            t[0][nibble] = m;
+        } else if (t[0][nibble] != m && !(used1 & bit)) {
+            used1 |= bit;
+            t[1][nibble] = m;
+        } else if (t[0][nibble] != m && t[1][nibble] != m) {
+            return false;
+        }
+    }
+    out->t0 = load(t[0]);
+    out->t1 = load(t[1]);
+    out->high = high;
+    out->two = used1 != 0;
+    return true;
+}
+
+// The members among 16 string bytes, one byte lane each.
+template <bool High, bool Two>
+inline __m128i nibbleMembers(__m128i block, const NibbleTables& tables) {
+    const __m128i nibble = High ? _mm_and_si128(_mm_srli_epi16(block, 4), _mm_set1_epi8(15))
+                                : _mm_and_si128(block, _mm_set1_epi8(15));
+    const __m128i first = _mm_cmpeq_epi8(_mm_shuffle_epi8(tables.t0, nibble), block);
+    return Two ? _mm_or_si128(first, _mm_cmpeq_epi8(_mm_shuffle_epi8(tables.t1, nibble), block)) : first;
+}
+
+// len >= 16. Four blocks per step with one branch; the partial block at the far end is covered
+// by the whole block that ends (starts) at the string's end (start), as above.
+template <bool Forward, bool High, bool Two>
+int32_t nibbleScan(const uint8_t* pSrc, int32_t len, const NibbleTables& tables) {
+    auto members = [&](int32_t at) { return nibbleMembers<High, Two>(load(pSrc + at), tables); };
+    auto mask = [&](int32_t at) { return static_cast<unsigned>(_mm_movemask_epi8(members(at))); };
+    if (Forward) {
+        int32_t i = 0;
+        for (; i + 64 <= len; i += 64) {
+            const __m128i h0 = members(i), h1 = members(i + 16), h2 = members(i + 32), h3 = members(i + 48);
+            if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(h0, h1), _mm_or_si128(h2, h3))) == 0) continue;
+            const uint64_t all = uint64_t(unsigned(_mm_movemask_epi8(h0))) | uint64_t(unsigned(_mm_movemask_epi8(h1))) << 16 |
+                                 uint64_t(unsigned(_mm_movemask_epi8(h2))) << 32 | uint64_t(unsigned(_mm_movemask_epi8(h3))) << 48;
+            return i + __builtin_ctzll(all);
+        }
+        for (; i + 16 <= len; i += 16)
+            if (const unsigned m = mask(i)) return i + __builtin_ctz(m);
+        if (i < len)
+            if (const unsigned m = mask(len - 16)) return len - 16 + __builtin_ctz(m);
+    } else {
+        int32_t end = len;
+        for (; end >= 64; end -= 64) {
+            const __m128i h0 = members(end - 64), h1 = members(end - 48), h2 = members(end - 32), h3 = members(end - 16);
+            if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(h0, h1), _mm_or_si128(h2, h3))) == 0) continue;
+            const uint64_t all = uint64_t(unsigned(_mm_movemask_epi8(h0))) | uint64_t(unsigned(_mm_movemask_epi8(h1))) << 16 |
+                                 uint64_t(unsigned(_mm_movemask_epi8(h2))) << 32 | uint64_t(unsigned(_mm_movemask_epi8(h3))) << 48;
+            return end - 64 + 63 - __builtin_clzll(all);
+        }
+        for (; end >= 16; end -= 16)
+            if (const unsigned m = mask(end - 16)) return end - 16 + 31 - __builtin_clz(m);
+        if (end > 0)
+            if (const unsigned m = mask(0)) return 31 - __builtin_clz(m);
+    }
+    return -1;
+}
+
+template <bool Forward>
+int32_t smallByteSet(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen) {
+    NibbleTables tables;
+    if (len >= 16 && (buildNibbleTables(pSet, setLen, false, &tables) || buildNibbleTables(pSet, setLen, true, &tables))) {
+        if (tables.high)
+            return tables.two ? nibbleScan<Forward, true, true>(pSrc, len, tables) : nibbleScan<Forward, true, false>(pSrc, len, tables);
+        return tables.two ? nibbleScan<Forward, false, true>(pSrc, len, tables) : nibbleScan<Forward, false, false>(pSrc, len, tables);
+    }
+    return dispatch<uint8_t, Forward>(pSrc, len, pSet, setLen);
+}
+
 }  // namespace
 
+// A single member is the single-unit search; byte sets of up to 16 members take the nibble
+// lookup when their members allow it, and sets above one register go to the flag table, which
+// beats four and five string compares per block. Every kernel gives the same result.
 int32_t findCAny_8u_sse42(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen) {
-    return dispatch<uint8_t, true>(pSrc, len, pSet, setLen);
+    if (setLen == 1) return findC_8u(pSrc, len, pSet[0]);
+    if (setLen > 16) return findCAny_8u_base(pSrc, len, pSet, setLen);
+    return smallByteSet<true>(pSrc, len, pSet, setLen);
 }
 int32_t findRevCAny_8u_sse42(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen) {
-    return dispatch<uint8_t, false>(pSrc, len, pSet, setLen);
+    if (setLen == 1) return findRevC_8u(pSrc, len, pSet[0]);
+    if (setLen > 16) return findRevCAny_8u_base(pSrc, len, pSet, setLen);
+    return smallByteSet<false>(pSrc, len, pSet, setLen);
 }
 int32_t findCAny_16u_sse42(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen) {
+    if (setLen == 1) return findC_16u(pSrc, len, loadUnit(pSet));
     return dispatch<uint16_t, true>(pSrc, len, pSet, setLen);
 }
 int32_t findRevCAny_16u_sse42(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen) {
+    if (setLen == 1) return findRevC_16u(pSrc, len, loadUnit(pSet));
     return dispatch<uint16_t, false>(pSrc, len, pSet, setLen);
 }
 

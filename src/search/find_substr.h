@@ -12,6 +12,13 @@ int32_t findRev_8u_scalar(const uint8_t* pSrc, int32_t len, const uint8_t* pNeed
 int32_t find_16u_scalar(const uint16_t* pSrc, int32_t len, const uint16_t* pNeedle, int32_t needleLen);
 int32_t findRev_16u_scalar(const uint16_t* pSrc, int32_t len, const uint16_t* pNeedle, int32_t needleLen);
 
+// Two-way searches: linear in the text and the needle whatever their content. The vector kernels
+// fall back to them on inputs that defeat their filters.
+int32_t findTwoWay_8u(const uint8_t* pSrc, int32_t len, const uint8_t* pNeedle, int32_t needleLen);
+int32_t findRevTwoWay_8u(const uint8_t* pSrc, int32_t len, const uint8_t* pNeedle, int32_t needleLen);
+int32_t findTwoWay_16u(const uint16_t* pSrc, int32_t len, const uint16_t* pNeedle, int32_t needleLen);
+int32_t findRevTwoWay_16u(const uint16_t* pSrc, int32_t len, const uint16_t* pNeedle, int32_t needleLen);
+
 // The kernels the exports use: the vector ones on x86, the scalar ones in the portable build.
 int32_t find_8u(const uint8_t* pSrc, int32_t len, const uint8_t* pNeedle, int32_t needleLen);
 int32_t findRev_8u(const uint8_t* pSrc, int32_t len, const uint8_t* pNeedle, int32_t needleLen);

@@ -47,17 +47,18 @@ int32_t findRev_16u_scalar(const uint16_t* pSrc, int32_t len, const uint16_t* pN
 }
 
 #if !OZM_X86
+// The portable build searches with the two-way algorithm: linear on every input.
 int32_t find_8u(const uint8_t* pSrc, int32_t len, const uint8_t* pNeedle, int32_t needleLen) {
-    return findForward(pSrc, len, pNeedle, needleLen);
+    return findTwoWay_8u(pSrc, len, pNeedle, needleLen);
 }
 int32_t findRev_8u(const uint8_t* pSrc, int32_t len, const uint8_t* pNeedle, int32_t needleLen) {
-    return findBackward(pSrc, len, pNeedle, needleLen);
+    return findRevTwoWay_8u(pSrc, len, pNeedle, needleLen);
 }
 int32_t find_16u(const uint16_t* pSrc, int32_t len, const uint16_t* pNeedle, int32_t needleLen) {
-    return findForward(pSrc, len, pNeedle, needleLen);
+    return findTwoWay_16u(pSrc, len, pNeedle, needleLen);
 }
 int32_t findRev_16u(const uint16_t* pSrc, int32_t len, const uint16_t* pNeedle, int32_t needleLen) {
-    return findBackward(pSrc, len, pNeedle, needleLen);
+    return findRevTwoWay_16u(pSrc, len, pNeedle, needleLen);
 }
 #endif
 

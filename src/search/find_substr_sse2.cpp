@@ -1,10 +1,14 @@
 // SSE2 substring search kernels.
 //
-// Byte kernels filter 16 candidates at a time by the needle's first byte and, in the wide path,
-// by its last byte as well, so that a full comparison runs only where both ends match. The filter
-// loads of a block never end beyond the last byte of the block's last candidate occurrence, and
-// shorter tails use 8- and 4-byte loads and single bytes, so no load leaves the text.
-// 16-bit kernels filter eight candidates at a time by the needle's first two units.
+// Both widths filter blocks of candidates by two units of the needle that differ from each other,
+// chosen to be rare in text (so a text of one repeated unit never passes the filter, whatever the
+// needle's other units), and verify only the candidates that pass both. The filter
+// loads of a block never end beyond the last unit of the block's last candidate occurrence, and
+// shorter tails use 8- and 4-byte loads and single units, so no load leaves the text.
+//
+// Inputs can still defeat the filter (periodic texts with periodic needles). Each failed
+// verification is charged the units it compared; once the charge outgrows the units advanced by a
+// fixed factor, the remaining candidates go to the two-way search, so the worst case is linear.
 #include "search/find_substr.h"
 
 #include <emmintrin.h>
@@ -70,30 +74,140 @@ bool sameBytes(const uint8_t* pText, const uint8_t* pNeedle, int32_t needleLen) 
     return true;
 }
 
-// Masks of the candidates at p whose first byte equals the broadcast first
-// byte (16, 8 and 4 candidates; bit j = candidate p + j).
-inline unsigned first16(const uint8_t* p, __m128i f) { return sse2::mask8(_mm_cmpeq_epi8(sse2::loadu(p), f)); }
-inline unsigned first8(const uint8_t* p, __m128i f) { return sse2::mask8(_mm_cmpeq_epi8(sse2::load8(p), f)) & 0xFFu; }
-inline unsigned first4(const uint8_t* p, __m128i f) { return sse2::mask8(_mm_cmpeq_epi8(sse2::load4(p), f)) & 0xFu; }
+// How common each byte is in text, coarsely (higher is more common): the filter prefers the
+// needle's rarer units. Results never depend on it, only the number of candidates verified.
+struct ByteRanks {
+    uint8_t rank[256];
+};
 
-// Lanes of the 16 candidates at the aligned p whose first and last bytes both match. The second
-// load ends at the last byte of candidate p + 15's occurrence.
-inline __m128i bothEnds(const uint8_t* p, int32_t lastOffset, __m128i f, __m128i l) {
-    return _mm_and_si128(_mm_cmpeq_epi8(sse2::load(p), f), _mm_cmpeq_epi8(sse2::loadu(p + lastOffset), l));
+constexpr ByteRanks makeByteRanks() {
+    ByteRanks t{};
+    const char common[] =
+        " etaoinsrhldcumfpgwyb,.vk\nTSAMCIN-PBDRH0L1E2WFG\"O'()x_/=:;J5U3K4V9786YjqzQX*Z<>&[]{}+#!?@$%\t\\|^~`";
+    for (int i = 0; common[i] != 0; ++i) t.rank[static_cast<uint8_t>(common[i])] = static_cast<uint8_t>(200 - i);
+    // Continuation bytes and the lead bytes of Latin, Cyrillic and CJK text in UTF-8.
+    for (int b = 0x80; b < 0xC0; ++b) t.rank[b] = 90;
+    const uint8_t leads[] = {0xC3, 0xD0, 0xD1, 0xE3, 0xE4, 0xE5, 0xE6, 0xE7, 0xE8, 0xE9};
+    for (uint8_t b : leads) t.rank[b] = 80;
+    return t;
 }
+
+constexpr ByteRanks kByteRanks = makeByteRanks();
+// The commonness of the space and the ten most common letters.
+constexpr int32_t kVeryCommon = 190;
+
+template <typename Unit>
+inline int32_t commonness(Unit u) {
+    return u < 256 ? kByteRanks.rank[u] : 50;
+}
+
+// The offset of the rarest unit of pNeedle[from .. to-1] that differs from skip (any unit when not
+// hasSkip); the first of equally rare ones, or with Later the last; -1 when there is none.
+template <bool Later, typename Unit>
+int32_t rarestIn(const Unit* pNeedle, int32_t from, int32_t to, bool hasSkip, Unit skip) {
+    // Commonness in the high word, the offset (or its complement) in the low one: the least key
+    // is the unit sought.
+    uint64_t best = ~uint64_t(0);
+    for (int32_t k = from; k < to; ++k) {
+        const Unit u = loadUnit(pNeedle + k);
+        const uint64_t key = hasSkip && u == skip
+                                 ? ~uint64_t(0)
+                                 : (uint64_t(commonness(u)) << 32) | (Later ? ~uint32_t(k) : uint32_t(k));
+        best = key < best ? key : best;
+    }
+    if (best == ~uint64_t(0)) return -1;
+    return static_cast<int32_t>(Later ? ~uint32_t(best) : uint32_t(best));
+}
+
+struct ProbeOffsets {
+    int32_t o1, o2;
+};
+
+// The two units of the needle that the filter compares: its last and its first, as long as they
+// differ and neither is among the most common units of text. In their place come the rarest of
+// the needle's last eight units, and the rarest unit that differs from the other probe among its
+// first and last eight (a longer look would cost more per call than it saves).
+template <typename Unit>
+__attribute__((noinline)) ProbeOffsets rareProbeOffsets(const Unit* pNeedle, int32_t needleLen);
+
+// The common case stays inline and cheap; the search among the needle's units is out of line.
+template <typename Unit>
+inline ProbeOffsets probeOffsets(const Unit* pNeedle, int32_t needleLen) {
+    const Unit first = loadUnit(pNeedle + 0), last = loadUnit(pNeedle + needleLen - 1);
+    if (first != last && commonness(first) < kVeryCommon && commonness(last) < kVeryCommon) return {0, needleLen - 1};
+    return rareProbeOffsets(pNeedle, needleLen);
+}
+
+template <typename Unit>
+ProbeOffsets rareProbeOffsets(const Unit* pNeedle, int32_t needleLen) {
+    const int32_t headEnd = needleLen < 8 ? needleLen : 8;
+    const int32_t tailStart = needleLen - 8 > headEnd ? needleLen - 8 : headEnd;
+    int32_t o2 = needleLen - 1;
+    if (commonness(loadUnit(pNeedle + o2)) >= kVeryCommon)
+        o2 = rarestIn<true>(pNeedle, needleLen - 8 > 0 ? needleLen - 8 : 0, needleLen, false, Unit(0));
+    const Unit u2 = loadUnit(pNeedle + o2);
+    const Unit first = loadUnit(pNeedle + 0);
+    if (first != u2 && commonness(first) < kVeryCommon) return {0, o2};
+    int32_t o1 = rarestIn<false>(pNeedle, 0, headEnd, true, u2);
+    const int32_t o1Tail = rarestIn<false>(pNeedle, tailStart, needleLen, true, u2);
+    if (o1 < 0 || (o1Tail >= 0 && commonness(loadUnit(pNeedle + o1Tail)) < commonness(loadUnit(pNeedle + o1))))
+        o1 = o1Tail;
+    if (o1 < 0) o1 = o2 == 0 ? 1 : 0;  // every unit looked at equals the other probe
+    return {o1, o2};
+}
+
+// Whether failed verifications, charged the units each compared, have outgrown the units
+// advanced: past this point the two-way search is the cheaper way through the rest.
+inline bool overBudget(int64_t spent, int32_t advanced, int32_t needleLen) {
+    return spent > 4 * int64_t(advanced) + 16 * int64_t(needleLen) + 256;
+}
+
+// The two probe positions of a needle, each broadcast (bytes) into a vector.
+struct Probe8 {
+    Probe8(const uint8_t* pNeedle, int32_t needleLen) : Probe8(pNeedle, probeOffsets(pNeedle, needleLen)) {}
+    Probe8(const uint8_t* pNeedle, ProbeOffsets o)
+        : o1(o.o1), o2(o.o2), v1(_mm_set1_epi8(static_cast<char>(pNeedle[o1]))),
+          v2(_mm_set1_epi8(static_cast<char>(pNeedle[o2]))) {}
+    // Lanes of the 16 candidates at p whose probe bytes both match, p + o1 16-byte aligned. Both
+    // offsets lie inside the needle, so no load ends beyond candidate p + 15's occurrence.
+    __m128i block(const uint8_t* p) const {
+        return _mm_and_si128(_mm_cmpeq_epi8(sse2::load(p + o1), v1), _mm_cmpeq_epi8(sse2::loadu(p + o2), v2));
+    }
+    unsigned mask16(const uint8_t* p) const {
+        return sse2::mask8(
+            _mm_and_si128(_mm_cmpeq_epi8(sse2::loadu(p + o1), v1), _mm_cmpeq_epi8(sse2::loadu(p + o2), v2)));
+    }
+    unsigned mask8(const uint8_t* p) const {
+        return sse2::mask8(_mm_and_si128(_mm_cmpeq_epi8(sse2::load8(p + o1), v1),
+                                         _mm_cmpeq_epi8(sse2::load8(p + o2), v2))) & 0xFFu;
+    }
+    unsigned mask4(const uint8_t* p) const {
+        return sse2::mask8(_mm_and_si128(_mm_cmpeq_epi8(sse2::load4(p + o1), v1),
+                                         _mm_cmpeq_epi8(sse2::load4(p + o2), v2))) & 0xFu;
+    }
+    bool one(const uint8_t* p, const uint8_t* pNeedle) const { return p[o1] == pNeedle[o1] && p[o2] == pNeedle[o2]; }
+    int32_t o1, o2;
+    __m128i v1, v2;
+};
 
 // One 32-candidate mask of two neighbouring blocks (bit j = candidate j of the pair).
 inline unsigned pair(__m128i lo, __m128i hi) { return sse2::mask8(lo) | (sse2::mask8(hi) << 16); }
 
-// The needle as the verification sees it. Most candidates that pass the two-byte filter differ
-// from the needle within its first 16 bytes; with those bytes held in a register one compare
-// rejects them, where a call to sameBytes would spill the scan's registers for each of them.
+// The needle as the verification sees it. Most candidates that pass the filter differ from the
+// needle within its first 16 bytes; with those bytes held in a register one compare rejects them,
+// where a call to sameBytes would spill the scan's registers for each of them.
 struct Needle {
     Needle(const uint8_t* p, int32_t n) : bytes(p), len(n), head(n >= 16 ? sse2::loadu(p) : _mm_setzero_si128()) {}
-    // The occurrence at pText, which lies inside the text.
-    bool at(const uint8_t* pText) const {
-        if (len >= 16 && sse2::mask8(_mm_cmpeq_epi8(sse2::loadu(pText), head)) != 0xFFFFu) return false;
-        return sameBytes(pText, bytes, len);
+    // The occurrence at pText, which lies inside the text; a failure adds the bytes compared, at
+    // most, to spent.
+    bool at(const uint8_t* pText, int64_t& spent) const {
+        if (len >= 16 && sse2::mask8(_mm_cmpeq_epi8(sse2::loadu(pText), head)) != 0xFFFFu) {
+            spent += 16;
+            return false;
+        }
+        if (sameBytes(pText, bytes, len)) return true;
+        spent += len;
+        return false;
     }
     const uint8_t* bytes;
     int32_t len;
@@ -101,21 +215,36 @@ struct Needle {
 };
 
 // Verifies the candidates base + j of mask m, lowest (highest) first; the index found or -1.
-inline int32_t verifyUp(const uint8_t* pSrc, int32_t base, unsigned m, const Needle& needle) {
+inline int32_t verifyUp(const uint8_t* pSrc, int32_t base, unsigned m, const Needle& needle, int64_t& spent) {
     for (; m != 0; m &= m - 1) {
         const int32_t c = base + sse2::lowBit(m);
-        if (needle.at(pSrc + c)) return c;
+        if (needle.at(pSrc + c, spent)) return c;
     }
     return -1;
 }
 
-inline int32_t verifyDown(const uint8_t* pSrc, int32_t base, unsigned m, const Needle& needle) {
+inline int32_t verifyDown(const uint8_t* pSrc, int32_t base, unsigned m, const Needle& needle, int64_t& spent) {
     while (m != 0) {
         const int32_t j = sse2::highBit(m);
-        if (needle.at(pSrc + base + j)) return base + j;
+        if (needle.at(pSrc + base + j, spent)) return base + j;
         m &= ~(1u << j);
     }
     return -1;
+}
+
+// The rest of a forward search, candidates c .. n-1, by the two-way search.
+template <typename Unit>
+int32_t forwardFrom(const Unit* pSrc, int32_t len, int32_t c, const Unit* pNeedle, int32_t needleLen,
+                    int32_t (*twoWay)(const Unit*, int32_t, const Unit*, int32_t)) {
+    const int32_t r = twoWay(pSrc + c, len - c, pNeedle, needleLen);
+    return r < 0 ? -1 : c + r;
+}
+
+// The rest of a backward search, candidates 0 .. e-1.
+template <typename Unit>
+int32_t backwardTo(const Unit* pSrc, int32_t e, const Unit* pNeedle, int32_t needleLen,
+                   int32_t (*twoWay)(const Unit*, int32_t, const Unit*, int32_t)) {
+    return e == 0 ? -1 : twoWay(pSrc, e - 1 + needleLen, pNeedle, needleLen);
 }
 
 }  // namespace
@@ -124,53 +253,50 @@ int32_t find_8u(const uint8_t* pSrc, int32_t len, const uint8_t* pNeedle, int32_
     if (needleLen == 0 || needleLen > len) return -1;
     if (needleLen == 1) return findC_8u(pSrc, len, pNeedle[0]);
     const int32_t n = len - needleLen + 1;  // candidates 0 .. n-1
-    const __m128i f = _mm_set1_epi8(static_cast<char>(pNeedle[0]));
-    const __m128i l = _mm_set1_epi8(static_cast<char>(pNeedle[needleLen - 1]));
-    const int32_t lastOffset = needleLen - 1;
+    const Probe8 probe(pNeedle, needleLen);
     const Needle needle(pNeedle, needleLen);
+    int64_t spent = 0;
     int32_t c = 0, r;
     unsigned m;
     if (n >= kWideMin) {
-        const int32_t mis = static_cast<int32_t>(reinterpret_cast<uintptr_t>(pSrc) & 15);
+        const int32_t mis = static_cast<int32_t>(reinterpret_cast<uintptr_t>(pSrc + probe.o1) & 15);
         if (mis != 0) {
-            if ((m = first16(pSrc, f)) != 0 && (r = verifyUp(pSrc, 0, m, needle)) >= 0) return r;
+            if ((m = probe.mask16(pSrc)) != 0 && (r = verifyUp(pSrc, 0, m, needle, spent)) >= 0) return r;
             c = 16 - mis;
         }
-        // Four blocks per step and one branch for all of them: a first byte common in the text
+        // Four blocks per step and one branch for all of them: a probe byte common in the text
         // passes its own filter in about every other block, a branch on it alone mispredicts.
         for (; n - c >= 64; c += 64) {
             const uint8_t* p = pSrc + c;
-            const __m128i h0 = bothEnds(p, lastOffset, f, l);
-            const __m128i h1 = bothEnds(p + 16, lastOffset, f, l);
-            const __m128i h2 = bothEnds(p + 32, lastOffset, f, l);
-            const __m128i h3 = bothEnds(p + 48, lastOffset, f, l);
+            const __m128i h0 = probe.block(p), h1 = probe.block(p + 16);
+            const __m128i h2 = probe.block(p + 32), h3 = probe.block(p + 48);
             if (OZM_LIKELY(sse2::mask8(_mm_or_si128(_mm_or_si128(h0, h1), _mm_or_si128(h2, h3))) == 0)) continue;
             // One mask for the whole step: a branch on which half holds the hit would mispredict.
             for (uint64_t all = pair(h0, h1) | (uint64_t(pair(h2, h3)) << 32); all != 0; all &= all - 1) {
                 const int32_t k = c + __builtin_ctzll(all);
-                if (needle.at(pSrc + k)) return k;
+                if (needle.at(pSrc + k, spent)) return k;
             }
+            if (overBudget(spent, c + 64, needleLen))
+                return forwardFrom(pSrc, len, c + 64, pNeedle, needleLen, findTwoWay_8u);
         }
         for (; n - c >= 16; c += 16)
-            if ((m = sse2::mask8(bothEnds(pSrc + c, lastOffset, f, l))) != 0 &&
-                (r = verifyUp(pSrc, c, m, needle)) >= 0)
-                return r;
+            if ((m = probe.mask16(pSrc + c)) != 0 && (r = verifyUp(pSrc, c, m, needle, spent)) >= 0) return r;
     }
     // Fewer than 31 candidates, or the fewer than 16 left by the wide loop.
     if (n - c >= 16) {
-        if ((m = first16(pSrc + c, f)) != 0 && (r = verifyUp(pSrc, c, m, needle)) >= 0) return r;
+        if ((m = probe.mask16(pSrc + c)) != 0 && (r = verifyUp(pSrc, c, m, needle, spent)) >= 0) return r;
         c += 16;
     }
     if (n - c >= 8) {
-        if ((m = first8(pSrc + c, f)) != 0 && (r = verifyUp(pSrc, c, m, needle)) >= 0) return r;
+        if ((m = probe.mask8(pSrc + c)) != 0 && (r = verifyUp(pSrc, c, m, needle, spent)) >= 0) return r;
         c += 8;
     }
     if (n - c >= 4) {
-        if ((m = first4(pSrc + c, f)) != 0 && (r = verifyUp(pSrc, c, m, needle)) >= 0) return r;
+        if ((m = probe.mask4(pSrc + c)) != 0 && (r = verifyUp(pSrc, c, m, needle, spent)) >= 0) return r;
         c += 4;
     }
     for (; c < n; ++c)
-        if (pSrc[c] == pNeedle[0] && needle.at(pSrc + c)) return c;
+        if (probe.one(pSrc + c, pNeedle) && needle.at(pSrc + c, spent)) return c;
     return -1;
 }
 
@@ -178,49 +304,46 @@ int32_t findRev_8u(const uint8_t* pSrc, int32_t len, const uint8_t* pNeedle, int
     if (needleLen == 0 || needleLen > len) return -1;
     if (needleLen == 1) return findRevC_8u(pSrc, len, pNeedle[0]);
     const int32_t n = len - needleLen + 1;
-    const __m128i f = _mm_set1_epi8(static_cast<char>(pNeedle[0]));
-    const __m128i l = _mm_set1_epi8(static_cast<char>(pNeedle[needleLen - 1]));
-    const int32_t lastOffset = needleLen - 1;
+    const Probe8 probe(pNeedle, needleLen);
     const Needle needle(pNeedle, needleLen);
+    int64_t spent = 0;
     int32_t e = n, r;  // candidates 0 .. e-1 are still to be tested
     unsigned m;
     if (n >= kWideMin) {
-        const int32_t mis = static_cast<int32_t>(reinterpret_cast<uintptr_t>(pSrc + n) & 15);
+        const int32_t mis = static_cast<int32_t>(reinterpret_cast<uintptr_t>(pSrc + n + probe.o1) & 15);
         if (mis != 0) {
-            if ((m = first16(pSrc + n - 16, f)) != 0 && (r = verifyDown(pSrc, n - 16, m, needle)) >= 0)
+            if ((m = probe.mask16(pSrc + n - 16)) != 0 && (r = verifyDown(pSrc, n - 16, m, needle, spent)) >= 0)
                 return r;
             e = n - mis;
         }
         for (; e >= 64; e -= 64) {
             const uint8_t* p = pSrc + e - 64;
-            const __m128i h0 = bothEnds(p, lastOffset, f, l);
-            const __m128i h1 = bothEnds(p + 16, lastOffset, f, l);
-            const __m128i h2 = bothEnds(p + 32, lastOffset, f, l);
-            const __m128i h3 = bothEnds(p + 48, lastOffset, f, l);
+            const __m128i h0 = probe.block(p), h1 = probe.block(p + 16);
+            const __m128i h2 = probe.block(p + 32), h3 = probe.block(p + 48);
             if (OZM_LIKELY(sse2::mask8(_mm_or_si128(_mm_or_si128(h0, h1), _mm_or_si128(h2, h3))) == 0)) continue;
-            if ((m = pair(h2, h3)) != 0 && (r = verifyDown(pSrc, e - 32, m, needle)) >= 0) return r;
-            if ((m = pair(h0, h1)) != 0 && (r = verifyDown(pSrc, e - 64, m, needle)) >= 0) return r;
+            if ((m = pair(h2, h3)) != 0 && (r = verifyDown(pSrc, e - 32, m, needle, spent)) >= 0) return r;
+            if ((m = pair(h0, h1)) != 0 && (r = verifyDown(pSrc, e - 64, m, needle, spent)) >= 0) return r;
+            if (overBudget(spent, n - (e - 64), needleLen)) return backwardTo(pSrc, e - 64, pNeedle, needleLen, findRevTwoWay_8u);
         }
         for (; e >= 16; e -= 16)
-            if ((m = sse2::mask8(bothEnds(pSrc + e - 16, lastOffset, f, l))) != 0 &&
-                (r = verifyDown(pSrc, e - 16, m, needle)) >= 0)
+            if ((m = probe.mask16(pSrc + e - 16)) != 0 && (r = verifyDown(pSrc, e - 16, m, needle, spent)) >= 0)
                 return r;
     }
     if (e >= 16) {
         e -= 16;
-        if ((m = first16(pSrc + e, f)) != 0 && (r = verifyDown(pSrc, e, m, needle)) >= 0) return r;
+        if ((m = probe.mask16(pSrc + e)) != 0 && (r = verifyDown(pSrc, e, m, needle, spent)) >= 0) return r;
     }
     if (e >= 8) {
         e -= 8;
-        if ((m = first8(pSrc + e, f)) != 0 && (r = verifyDown(pSrc, e, m, needle)) >= 0) return r;
+        if ((m = probe.mask8(pSrc + e)) != 0 && (r = verifyDown(pSrc, e, m, needle, spent)) >= 0) return r;
     }
     if (e >= 4) {
         e -= 4;
-        if ((m = first4(pSrc + e, f)) != 0 && (r = verifyDown(pSrc, e, m, needle)) >= 0) return r;
+        if ((m = probe.mask4(pSrc + e)) != 0 && (r = verifyDown(pSrc, e, m, needle, spent)) >= 0) return r;
     }
     while (e > 0) {
         --e;
-        if (pSrc[e] == pNeedle[0] && needle.at(pSrc + e)) return e;
+        if (probe.one(pSrc + e, pNeedle) && needle.at(pSrc + e, spent)) return e;
     }
     return -1;
 }
@@ -233,22 +356,36 @@ inline uint32_t load32(const uint16_t* p) {
     return w;
 }
 
-// pText[0 .. count-1] == pNeedle[0 .. count-1], four units (two 32-bit words) per step.
-bool sameUnits(const uint16_t* pText, const uint16_t* pNeedle, int32_t count) {
+// -1 when pText[0 .. count-1] == pNeedle[0 .. count-1], else about the number of units compared
+// before the difference; four units (two 32-bit words) per step.
+int32_t unitsDiffer(const uint16_t* pText, const uint16_t* pNeedle, int32_t count) {
     int32_t k = 0;
     for (; count - k >= 4; k += 4)
         if (load32(pText + k) != load32(pNeedle + k) || load32(pText + k + 2) != load32(pNeedle + k + 2))
-            return false;
+            return k + 4;
     for (; k < count; ++k)
-        if (loadUnit(pText + k) != loadUnit(pNeedle + k)) return false;
-    return true;
+        if (loadUnit(pText + k) != loadUnit(pNeedle + k)) return k + 1;
+    return -1;
 }
 
-// Candidates p .. p+7 whose first two units equal the needle's, as 16-bit lanes. The second
-// load ends at unit 8, inside the last candidate's occurrence (the needle has 2 or more units).
-inline __m128i firstTwo(const uint16_t* p, __m128i u0, __m128i u1) {
-    return _mm_and_si128(_mm_cmpeq_epi16(sse2::loadu(p), u0), _mm_cmpeq_epi16(sse2::loadu(p + 1), u1));
-}
+// The two probe positions of a needle, each broadcast (16-bit units) into a vector.
+struct Probe16 {
+    Probe16(const uint16_t* pNeedle, int32_t needleLen) : Probe16(pNeedle, probeOffsets(pNeedle, needleLen)) {}
+    Probe16(const uint16_t* pNeedle, ProbeOffsets o)
+        : o1(o.o1), o2(o.o2), u1(loadUnit(pNeedle + o1)),
+          u2(loadUnit(pNeedle + o2)), v1(_mm_set1_epi16(static_cast<short>(u1))),
+          v2(_mm_set1_epi16(static_cast<short>(u2))) {}
+    // Candidates p .. p+7 whose probe units both match, as 16-bit lanes. No load ends beyond the
+    // last unit of candidate p + 7's occurrence.
+    __m128i block(const uint16_t* p) const {
+        return _mm_and_si128(_mm_cmpeq_epi16(sse2::loadu(p + o1), v1), _mm_cmpeq_epi16(sse2::loadu(p + o2), v2));
+    }
+    bool one(const uint16_t* p) const { return loadUnit(p + o1) == u1 && loadUnit(p + o2) == u2; }
+    int32_t o1, o2;
+    uint16_t u1, u2;
+    __m128i v1, v2;
+};
+
 // One bit per candidate lane: bit 2j for candidate j.
 inline unsigned laneBits(__m128i h) { return sse2::mask8(h) & 0x5555u; }
 
@@ -256,28 +393,34 @@ inline unsigned laneBits(__m128i h) { return sse2::mask8(h) & 0x5555u; }
 // lo() and hi() give the lane bits of candidates 0..15 and 16..31 (bit 2j for candidate j).
 struct UnitCandidates {
     __m128i h0, h1, h2, h3;
-    UnitCandidates(const uint16_t* p, __m128i u0, __m128i u1)
-        : h0(firstTwo(p, u0, u1)), h1(firstTwo(p + 8, u0, u1)), h2(firstTwo(p + 16, u0, u1)),
-          h3(firstTwo(p + 24, u0, u1)) {}
+    UnitCandidates(const uint16_t* p, const Probe16& probe)
+        : h0(probe.block(p)), h1(probe.block(p + 8)), h2(probe.block(p + 16)), h3(probe.block(p + 24)) {}
     bool any() const { return sse2::mask8(_mm_or_si128(_mm_or_si128(h0, h1), _mm_or_si128(h2, h3))) != 0; }
     unsigned lo() const { return laneBits(h0) | (laneBits(h1) << 16); }
     unsigned hi() const { return laneBits(h2) | (laneBits(h3) << 16); }
 };
 
-// The lowest (highest) candidate c + j of lane bits m that verifies, or -1.
-int32_t firstVerified(const uint16_t* pSrc, int32_t c, unsigned m, const uint16_t* pNeedle, int32_t needleLen) {
+// The lowest (highest) candidate c + j of lane bits m that verifies, or -1; failures add the
+// units they compared to spent.
+int32_t firstVerified(const uint16_t* pSrc, int32_t c, unsigned m, const uint16_t* pNeedle, int32_t needleLen,
+                      int64_t& spent) {
     for (; m != 0; m &= m - 1) {
         const int32_t i = c + (sse2::lowBit(m) >> 1);
-        if (sameUnits(pSrc + i + 2, pNeedle + 2, needleLen - 2)) return i;
+        const int32_t cost = unitsDiffer(pSrc + i, pNeedle, needleLen);
+        if (cost < 0) return i;
+        spent += cost;
     }
     return -1;
 }
 
-int32_t lastVerified(const uint16_t* pSrc, int32_t c, unsigned m, const uint16_t* pNeedle, int32_t needleLen) {
+int32_t lastVerified(const uint16_t* pSrc, int32_t c, unsigned m, const uint16_t* pNeedle, int32_t needleLen,
+                     int64_t& spent) {
     while (m != 0) {
         const int32_t bit = sse2::highBit(m);
         const int32_t i = c + (bit >> 1);
-        if (sameUnits(pSrc + i + 2, pNeedle + 2, needleLen - 2)) return i;
+        const int32_t cost = unitsDiffer(pSrc + i, pNeedle, needleLen);
+        if (cost < 0) return i;
+        spent += cost;
         m &= ~(1u << bit);
     }
     return -1;
@@ -289,21 +432,22 @@ int32_t find_16u(const uint16_t* pSrc, int32_t len, const uint16_t* pNeedle, int
     if (needleLen == 0 || needleLen > len) return -1;
     if (needleLen == 1) return findC_16u(pSrc, len, loadUnit(pNeedle + 0));
     const int32_t n = len - needleLen + 1;
-    const __m128i u0 = _mm_set1_epi16(static_cast<short>(loadUnit(pNeedle + 0)));
-    const __m128i u1 = _mm_set1_epi16(static_cast<short>(loadUnit(pNeedle + 1)));
+    const Probe16 probe(pNeedle, needleLen);
+    int64_t spent = 0;
     int32_t c = 0;
     for (; n - c >= 32; c += 32) {
-        const UnitCandidates step(pSrc + c, u0, u1);
+        const UnitCandidates step(pSrc + c, probe);
         if (OZM_LIKELY(!step.any())) continue;
-        if (int32_t i = firstVerified(pSrc, c, step.lo(), pNeedle, needleLen); i >= 0) return i;
-        if (int32_t i = firstVerified(pSrc, c + 16, step.hi(), pNeedle, needleLen); i >= 0) return i;
+        if (int32_t i = firstVerified(pSrc, c, step.lo(), pNeedle, needleLen, spent); i >= 0) return i;
+        if (int32_t i = firstVerified(pSrc, c + 16, step.hi(), pNeedle, needleLen, spent); i >= 0) return i;
+        if (overBudget(spent, c + 32, needleLen))
+            return forwardFrom(pSrc, len, c + 32, pNeedle, needleLen, findTwoWay_16u);
     }
     for (; n - c >= 8; c += 8)
-        if (int32_t i = firstVerified(pSrc, c, laneBits(firstTwo(pSrc + c, u0, u1)), pNeedle, needleLen); i >= 0)
+        if (int32_t i = firstVerified(pSrc, c, laneBits(probe.block(pSrc + c)), pNeedle, needleLen, spent); i >= 0)
             return i;
-    const uint32_t head = load32(pNeedle);
     for (; c < n; ++c)
-        if (load32(pSrc + c) == head && sameUnits(pSrc + c + 2, pNeedle + 2, needleLen - 2)) return c;
+        if (probe.one(pSrc + c) && unitsDiffer(pSrc + c, pNeedle, needleLen) < 0) return c;
     return -1;
 }
 
@@ -311,22 +455,24 @@ int32_t findRev_16u(const uint16_t* pSrc, int32_t len, const uint16_t* pNeedle, 
     if (needleLen == 0 || needleLen > len) return -1;
     if (needleLen == 1) return findRevC_16u(pSrc, len, loadUnit(pNeedle + 0));
     const int32_t n = len - needleLen + 1;
-    const __m128i u0 = _mm_set1_epi16(static_cast<short>(loadUnit(pNeedle + 0)));
-    const __m128i u1 = _mm_set1_epi16(static_cast<short>(loadUnit(pNeedle + 1)));
+    const Probe16 probe(pNeedle, needleLen);
+    int64_t spent = 0;
     int32_t e = n;  // candidates 0 .. e-1 are still to be tested
     for (; e >= 32; e -= 32) {
-        const UnitCandidates step(pSrc + e - 32, u0, u1);
+        const UnitCandidates step(pSrc + e - 32, probe);
         if (OZM_LIKELY(!step.any())) continue;
-        if (int32_t i = lastVerified(pSrc, e - 16, step.hi(), pNeedle, needleLen); i >= 0) return i;
-        if (int32_t i = lastVerified(pSrc, e - 32, step.lo(), pNeedle, needleLen); i >= 0) return i;
+        if (int32_t i = lastVerified(pSrc, e - 16, step.hi(), pNeedle, needleLen, spent); i >= 0) return i;
+        if (int32_t i = lastVerified(pSrc, e - 32, step.lo(), pNeedle, needleLen, spent); i >= 0) return i;
+        if (overBudget(spent, n - (e - 32), needleLen))
+            return backwardTo(pSrc, e - 32, pNeedle, needleLen, findRevTwoWay_16u);
     }
     for (; e >= 8; e -= 8)
-        if (int32_t i = lastVerified(pSrc, e - 8, laneBits(firstTwo(pSrc + e - 8, u0, u1)), pNeedle, needleLen); i >= 0)
+        if (int32_t i = lastVerified(pSrc, e - 8, laneBits(probe.block(pSrc + e - 8)), pNeedle, needleLen, spent);
+            i >= 0)
             return i;
-    const uint32_t head = load32(pNeedle);
     while (e > 0) {
         --e;
-        if (load32(pSrc + e) == head && sameUnits(pSrc + e + 2, pNeedle + 2, needleLen - 2)) return e;
+        if (probe.one(pSrc + e) && unitsDiffer(pSrc + e, pNeedle, needleLen) < 0) return e;
     }
     return -1;
 }

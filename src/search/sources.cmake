@@ -1,5 +1,5 @@
 ozm_sources(
-  COMMON find_char.cpp find_char_scalar.cpp find_substr.cpp find_substr_scalar.cpp
+  COMMON find_char.cpp find_char_scalar.cpp find_substr.cpp find_substr_scalar.cpp find_substr_twoway.cpp
   SSE2 find_char_sse2.cpp find_substr_sse2.cpp)
 ozm_implements(
   ozmsFindC_8u ozmsFindC_16u ozmsFindRevC_8u ozmsFindRevC_16u ozmsFindC_Z_8u ozmsFindC_Z_16u

@@ -1,14 +1,39 @@
 // ozmsConvertUTF_8u16u, ozmsConvertUTF_16u8u: pointer checks, then one kernel. The counts are
-// in/out: capacity or length in, units consumed and written out.
+// in/out: capacity or length in, units consumed and written out. Each call asks the core library
+// once, after the checks, whether the SSE4.2 kernels may be used (the portable build asks too, so
+// that every build makes the same calls).
 #include "transcode/utf.h"
 
 #include "entry_decls.h"
+#include "frame/core.h"
 #include "frame/entry.h"
+
+namespace {
+
+ozm::UtfCursor to16(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uint32_t dstLen, bool bigEndian) {
+    const bool shuffles = ownHasSse42();
+#if OZM_X86
+    if (shuffles) return ozm::utf8To16_sse42(pSrc, srcLen, pDst, dstLen, bigEndian);
+#endif
+    (void)shuffles;
+    return ozm::utf8To16(pSrc, srcLen, pDst, dstLen, bigEndian);
+}
+
+ozm::UtfCursor to8(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_t dstLen, bool bigEndian) {
+    const bool shuffles = ownHasSse42();
+#if OZM_X86
+    if (shuffles) return ozm::utf16To8_sse42(pSrc, srcLen, pDst, dstLen, bigEndian);
+#endif
+    (void)shuffles;
+    return ozm::utf16To8(pSrc, srcLen, pDst, dstLen, bigEndian);
+}
+
+}  // namespace
 
 OZM_DEFINE(ozmStatus, ozmsConvertUTF_8u16u)(const uint8_t* pSrc, uint32_t* pSrcLen, uint16_t* pDst,
                                             uint32_t* pDstLen, int32_t bigEndian) {
     if (pSrc == nullptr || pSrcLen == nullptr || pDst == nullptr || pDstLen == nullptr) return ozmErrNullPtr;
-    ozm::UtfCursor done = ozm::utf8To16(pSrc, *pSrcLen, pDst, *pDstLen, bigEndian != 0);
+    ozm::UtfCursor done = to16(pSrc, *pSrcLen, pDst, *pDstLen, bigEndian != 0);
     *pSrcLen = done.src;
     *pDstLen = done.dst;
     return ozmOk;
@@ -17,7 +42,7 @@ OZM_DEFINE(ozmStatus, ozmsConvertUTF_8u16u)(const uint8_t* pSrc, uint32_t* pSrcL
 OZM_DEFINE(ozmStatus, ozmsConvertUTF_16u8u)(const uint16_t* pSrc, uint32_t* pSrcLen, uint8_t* pDst,
                                             uint32_t* pDstLen, int32_t bigEndian) {
     if (pSrc == nullptr || pSrcLen == nullptr || pDst == nullptr || pDstLen == nullptr) return ozmErrNullPtr;
-    ozm::UtfCursor done = ozm::utf16To8(pSrc, *pSrcLen, pDst, *pDstLen, bigEndian != 0);
+    ozm::UtfCursor done = to8(pSrc, *pSrcLen, pDst, *pDstLen, bigEndian != 0);
     *pSrcLen = done.src;
     *pDstLen = done.dst;
     return ozmOk;

@@ -1,9 +1,9 @@
 // UTF-8 <-> UTF-16 conversion kernels behind ozmsConvertUTF_8u16u and ozmsConvertUTF_16u8u.
 //
 // The scalar rule path (utf_scalar.cpp) states the conversion rules once; it is the portable
-// build's kernel and the tests' oracle. The SSE2 kernels (utf_sse2.cpp) convert the blocks they
-// can prove regular and hand every other character to the same rule path, so both give the same
-// result on every input.
+// build's kernel and the tests' oracle. The block kernels (utf_blocks.h, built for SSE2 and for
+// SSE4.2) convert the blocks they can prove regular and hand every other character to the same
+// rule path, so all give the same result on every input.
 #pragma once
 
 #include <stdint.h>
@@ -35,5 +35,14 @@ UtfCursor utf8To16(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uint32_
                    bool bigEndian);
 UtfCursor utf16To8(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_t dstLen,
                    bool bigEndian);
+
+#if OZM_X86
+// The same kernels with byte shuffles (SSSE3, SSE4.1); only behind the core library's SSE4.2
+// answer, which implies both.
+UtfCursor utf8To16_sse42(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uint32_t dstLen,
+                         bool bigEndian);
+UtfCursor utf16To8_sse42(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_t dstLen,
+                         bool bigEndian);
+#endif
 
 }  // namespace ozm

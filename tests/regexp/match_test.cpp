@@ -65,6 +65,18 @@ TEST(Match, DriverEdgeCases) {
         {"a(?i)b|c", "", "xAB", "0:"},
         {"abc", "i", "xABC", "0: (1,3)"},
         {"x", "", "", "0:"},
+        // Literal-only programs in find-all mode are answered by searching; case-folded
+        // literals look for their least common letter.
+        {"security", "gi", "SECURITY insecurity Security", "0: (0,8) (11,8) (20,8)"},
+        {"a-b", "gi", "A-B a-b", "0: (0,3) (4,3)"},
+        {"x", "gi", "xXx", "0: (0,1) (1,1) (2,1)"},
+        {"abc|bcd|c", "g", "abcdbcdc", "0: (0,3) (4,3) (7,1)"},
+        {"ab|a", "g", "aab", "0: (0,1) (1,2)"},
+        {"ab|a", "gi", "AaB", "0: (0,1) (1,2)"},
+        {"\\xa9|z", "g", "\xc3\xa9z\xa9", "0: (2,1) (3,1)"},
+        {"\\xa9|z", "g", "\xc3\xa9z\xa9", "0: (1,1) (2,1) (3,1)", 0},
+        {"\\xc3|\\xa9", "g", "\xc3\xa9", "0: (0,1) (1,1)"},
+        {"ab", "g", "abab", "-188:", 1, 1},
     });
 }
 

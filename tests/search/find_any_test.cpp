@@ -127,6 +127,76 @@ void kernelChoices(const Family<Unit>& f, const std::vector<int32_t>& lengths, c
     }
 }
 
+// Zero units scattered through long strings, with sets that hold the zero unit and sets that do
+// not: the block scans must neither stop at a zero unit nor take one for a member, whichever
+// compare form they use.
+template <typename Unit>
+void zeroUnitsInText(const Family<Unit>& f) {
+    ozmtest::GuardedRegion a(400 * sizeof(Unit)), b(64 * sizeof(Unit));
+    ozmtest::Rng rng(13);
+    for (ozmtest::Feature feature : kFeatures) {
+        ozmtest::CoreOverride core;
+        core.feature(feature);
+        for (int round = 0; round < 3000; ++round) {
+            const int32_t setLen = static_cast<int32_t>(rng.range(1, 20));
+            const int32_t len = static_cast<int32_t>(rng.range(0, 400));
+            Unit* set = b.atEnd<Unit>(setLen);
+            // Members from 1..30 (the zero unit only in some sets); the text mostly units above
+            // 30, zero units often, a few members.
+            for (int32_t k = 0; k < setLen; ++k) set[k] = static_cast<Unit>(rng.range(1, 30));
+            if (round % 3 == 0) set[rng.range(0, setLen - 1)] = 0;
+            Unit* src = round % 2 ? a.atEnd<Unit>(len) : a.atStart<Unit>();
+            for (int32_t i = 0; i < len; ++i) {
+                const int64_t pick = rng.range(0, 99);
+                src[i] = static_cast<Unit>(pick < 10 ? 0 : pick < 12 ? rng.range(1, 30) : rng.range(31, f.maxUnit));
+            }
+            expectBoth(f, src, len, set, setLen);
+        }
+    }
+}
+
+TEST(FindCAny, ZeroUnitsInText) {
+    zeroUnitsInText(k8u);
+    zeroUnitsInText(k16u);
+}
+
+// Byte sets shaped by their nibbles: distinct low nibbles, one shared low nibble (distinct high
+// ones), two members per low nibble, and sets where three members share each nibble; the text
+// is drawn from the members and from bytes that share a nibble with one, so that near misses
+// meet every table lane.
+TEST(FindCAny, NibbleShapedByteSets) {
+    const std::vector<std::vector<uint8_t>> sets = {
+        {0x41, 0x62, 0xE3, 0x04},
+        {0x05, 0x15, 0x25, 0x35, 0x45, 0x55, 0x65, 0x75, 0x85, 0x95, 0xA5, 0xB5, 0xC5, 0xD5, 0xE5, 0xF5},
+        {0x01, 0x11, 0x82, 0x92, 0x03, 0xF3, 0x00, 0x10},
+        {0x11, 0x12, 0x13, 0x21, 0x31, 0x22},
+        {0x7F, 0x80, 0xFF, 0x00, 0x7F},
+    };
+    ozmtest::GuardedRegion a(256), b(64);
+    ozmtest::Rng rng(17);
+    for (ozmtest::Feature feature : kFeatures) {
+        ozmtest::CoreOverride core;
+        core.feature(feature);
+        for (const std::vector<uint8_t>& members : sets) {
+            const int32_t setLen = static_cast<int32_t>(members.size());
+            uint8_t* set = b.atEnd<uint8_t>(setLen);
+            memcpy(set, members.data(), setLen);
+            for (int32_t len = 0; len <= 200; ++len) {
+                for (int round = 0; round < 3; ++round) {
+                    uint8_t* src = round == 0 ? a.atStart<uint8_t>() : a.atEnd<uint8_t>(len);
+                    for (int32_t i = 0; i < len; ++i) {
+                        const uint8_t m = members[rng.range(0, setLen - 1)];
+                        const int64_t pick = rng.range(0, 99);
+                        src[i] = pick < 2 ? m : pick < 50 ? static_cast<uint8_t>((m & 0x0F) | (rng.range(0, 15) << 4))
+                                                          : static_cast<uint8_t>((m & 0xF0) | rng.range(0, 15));
+                    }
+                    expectBoth(k8u, src, len, set, setLen);
+                }
+            }
+        }
+    }
+}
+
 TEST(FindCAny, KernelChoices8u) {
     kernelChoices(k8u, {15, 16, 17, 31, 33, 4095, 32768}, {1, 9, 10, 15, 16, 17, 32, 33, 64, 65, 80, 81, 200});
 }

@@ -221,3 +221,154 @@ TEST(Find, RandomAgainstScalar) {
         ASSERT_EQ(w.rev, ozm::findRev_16u_scalar(ws, len / 2, wn, nlen / 2)) << "round " << round;
     }
 }
+
+namespace {
+
+// Texts and needles built from a few units, in the shapes that defeat filters: one unit repeated
+// with another near either end of the needle, periodic texts with periodic needles, and a needle
+// that passes every probe of a periodic text and differs from it only near its end.
+template <typename Unit>
+std::vector<Unit> repeated(const char* pattern, int32_t count) {
+    std::vector<Unit> v(count);
+    const size_t period = strlen(pattern);
+    for (int32_t i = 0; i < count; ++i) v[i] = static_cast<Unit>(static_cast<uint8_t>(pattern[i % period]));
+    return v;
+}
+
+struct Shape {
+    const char* text;    // repeated to the text length
+    const char* needle;  // repeated to the needle length, then the tail overwrites its end
+    const char* tail;
+    const char* head;    // overwrites the needle's start
+    char mid = 0;        // when set, overwrites the unit at the odd index nearest the middle
+};
+
+const Shape kShapes[] = {
+    {"a", "a", "ba", ""},     // "a...aba" in "aaaa"
+    {"a", "a", "", "ab"},     // "aba...a"
+    {"a", "a", "b", ""},      // "a...ab"
+    {"ab", "ab", "ac", ""},   // "abab...abac" in "abab"
+    {"ab", "ab", "acab", ""},
+    {"ab", "ab", "", "", 'a'},  // the probes pass at every other candidate, the verification fails late
+    {"abc", "abc", "abd", ""},
+    {" x", "x", " ", " "},    // the text's most common unit at both ends
+};
+
+template <typename Unit>
+std::vector<Unit> shapedNeedle(const Shape& shape, int32_t needleLen) {
+    std::vector<Unit> n = repeated<Unit>(shape.needle, needleLen);
+    const int32_t tail = static_cast<int32_t>(strlen(shape.tail)), head = static_cast<int32_t>(strlen(shape.head));
+    for (int32_t k = 0; k < tail && k < needleLen; ++k) n[needleLen - tail + k] = static_cast<Unit>(shape.tail[k]);
+    for (int32_t k = 0; k < head && k < needleLen; ++k) n[k] = static_cast<Unit>(shape.head[k]);
+    if (shape.mid != 0) n[(needleLen / 2) | 1] = static_cast<Unit>(shape.mid);
+    return n;
+}
+
+template <typename Unit>
+int32_t scalarFind(const Unit* s, int32_t len, const Unit* n, int32_t nlen, bool rev) {
+    if constexpr (sizeof(Unit) == 1)
+        return rev ? ozm::findRev_8u_scalar(s, len, n, nlen) : ozm::find_8u_scalar(s, len, n, nlen);
+    else
+        return rev ? ozm::findRev_16u_scalar(s, len, n, nlen) : ozm::find_16u_scalar(s, len, n, nlen);
+}
+
+// Every shape with needles of 4, 8, 9 and 64 units, in texts of many lengths, with the needle
+// absent or planted near either end or in the middle, text and needle at every byte offset after
+// their leading guards and flush against their trailing guards.
+template <typename Unit>
+void sweepShapes() {
+    ozmtest::GuardedRegion textRegion(6000 * sizeof(Unit) + 64), needleRegion(64 * sizeof(Unit) + 64);
+    const int32_t lengths[] = {70, 95, 130, 200, 331, 1000, 4099};
+    for (const Shape& shape : kShapes) {
+        for (int32_t needleLen : {4, 8, 9, 64}) {
+            const std::vector<Unit> needle = shapedNeedle<Unit>(shape, needleLen);
+            for (int32_t len : lengths) {
+                std::vector<Unit> base = repeated<Unit>(shape.text, len);
+                for (int32_t plant : {-1, 0, 1, len / 2, len - needleLen - 1, len - needleLen}) {
+                    std::vector<Unit> text = base;
+                    if (plant > len - needleLen) plant = len - needleLen;
+                    if (plant >= 0) memcpy(text.data() + plant, needle.data(), needleLen * sizeof(Unit));
+                    const int32_t wantFwd = scalarFind(text.data(), len, needle.data(), needleLen, false);
+                    const int32_t wantRev = scalarFind(text.data(), len, needle.data(), needleLen, true);
+                    for (int32_t offset = 0; offset <= 16; offset += len > 1000 ? 5 : 1) {
+                        const bool flush = offset == 16;
+                        Unit* s = flush ? textRegion.atEnd<Unit>(len) : reinterpret_cast<Unit*>(textRegion.begin() + offset);
+                        Unit* n = flush ? needleRegion.atEnd<Unit>(needleLen)
+                                        : reinterpret_cast<Unit*>(needleRegion.begin() + (offset * 7) % 16);
+                        memcpy(s, text.data(), len * sizeof(Unit));
+                        memcpy(n, needle.data(), needleLen * sizeof(Unit));
+                        Found f = findBoth(s, len, n, needleLen);
+                        ASSERT_EQ(f.fwd, wantFwd) << &shape - kShapes << " needle " << needleLen << " len " << len
+                                                  << " plant " << plant << " offset " << offset;
+                        ASSERT_EQ(f.rev, wantRev) << &shape - kShapes << " needle " << needleLen << " len " << len
+                                                  << " plant " << plant << " offset " << offset;
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+TEST(Find, BytesAdversarialShapes) { sweepShapes<uint8_t>(); }
+TEST(Find, UnitsAdversarialShapes) { sweepShapes<uint16_t>(); }
+
+// Periodic texts of two units with a little noise, and needles of the same two units cut from the
+// text (found, or nearly), so that the probes pass often and verifications fail at every depth.
+template <typename Unit>
+void randomPeriodic(uint32_t seed) {
+    ozmtest::GuardedRegion textRegion(3000 * sizeof(Unit) + 64), needleRegion(200 * sizeof(Unit) + 64);
+    ozmtest::Rng rng(seed);
+    for (int round = 0; round < 3000; ++round) {
+        const Unit x = static_cast<Unit>(rng.next()), y = static_cast<Unit>(x + 1 + rng.range(0, 3));
+        const int32_t period = static_cast<int32_t>(rng.range(1, 9));
+        std::vector<Unit> cycle(period);
+        for (Unit& u : cycle) u = rng.range(0, 1) ? x : y;
+        const int32_t len = static_cast<int32_t>(rng.range(0, 2900));
+        const bool flush = rng.range(0, 1) == 0;
+        Unit* s = flush ? textRegion.atEnd<Unit>(len)
+                        : reinterpret_cast<Unit*>(textRegion.begin() + rng.range(0, 15));
+        for (int32_t i = 0; i < len; ++i) put(s, i, cycle[i % period]);
+        for (int64_t noise = rng.range(0, 3); noise > 0 && len > 0; --noise)
+            put(s, static_cast<int32_t>(rng.range(0, len - 1)), rng.range(0, 1) ? x : y);
+        const int32_t nlen = static_cast<int32_t>(rng.range(1, 200));
+        Unit* n = flush ? reinterpret_cast<Unit*>(needleRegion.begin() + rng.range(0, 15))
+                        : needleRegion.atEnd<Unit>(nlen);
+        if (nlen <= len) {
+            memmove(n, s + rng.range(0, len - nlen), nlen * sizeof(Unit));
+            if (rng.range(0, 1)) put(n, static_cast<int32_t>(rng.range(0, nlen - 1)), rng.range(0, 1) ? x : y);
+        } else {
+            for (int32_t k = 0; k < nlen; ++k) put(n, k, rng.range(0, 1) ? x : y);
+        }
+        Found f = findBoth(s, len, n, nlen);
+        ASSERT_EQ(f.fwd, scalarFind(s, len, n, nlen, false)) << "round " << round;
+        ASSERT_EQ(f.rev, scalarFind(s, len, n, nlen, true)) << "round " << round;
+    }
+}
+
+TEST(Find, BytesRandomPeriodicAgainstScalar) { randomPeriodic<uint8_t>(7); }
+TEST(Find, UnitsRandomPeriodicAgainstScalar) { randomPeriodic<uint16_t>(8); }
+
+// The fallback on its own: small alphabets and short periods reach both of its cases (periodic
+// and non-periodic needles) at every length.
+TEST(Find, TwoWayAgainstScalar) {
+    ozmtest::Rng rng(9);
+    for (int round = 0; round < 20000; ++round) {
+        const int32_t len = static_cast<int32_t>(rng.range(0, 120));
+        const int32_t nlen = static_cast<int32_t>(rng.range(0, 14));
+        const uint32_t alphabet = static_cast<uint32_t>(rng.range(1, 3));
+        std::vector<uint8_t> s = rng.units<uint8_t>(len + 1, alphabet), n = rng.units<uint8_t>(nlen + 1, alphabet);
+        if (nlen <= len && rng.range(0, 1)) memcpy(n.data(), s.data() + rng.range(0, len - nlen), nlen);
+        ASSERT_EQ(ozm::findTwoWay_8u(s.data(), len, n.data(), nlen), ozm::find_8u_scalar(s.data(), len, n.data(), nlen));
+        ASSERT_EQ(ozm::findRevTwoWay_8u(s.data(), len, n.data(), nlen),
+                  ozm::findRev_8u_scalar(s.data(), len, n.data(), nlen));
+        std::vector<uint16_t> ws(s.begin(), s.end()), wn(n.begin(), n.end());
+        for (uint16_t& u : ws) u = static_cast<uint16_t>(u * 0x101 + 0xFE00);  // units above the byte range
+        for (uint16_t& u : wn) u = static_cast<uint16_t>(u * 0x101 + 0xFE00);
+        ASSERT_EQ(ozm::findTwoWay_16u(ws.data(), len, wn.data(), nlen),
+                  ozm::find_16u_scalar(ws.data(), len, wn.data(), nlen));
+        ASSERT_EQ(ozm::findRevTwoWay_16u(ws.data(), len, wn.data(), nlen),
+                  ozm::findRev_16u_scalar(ws.data(), len, wn.data(), nlen));
+    }
+}

@@ -10,6 +10,7 @@
 #include "guarded.h"
 #include "ozmbq.h"
 #include "rng.h"
+#include "test_core.h"
 #include "unaligned.h"
 #include "transcode/utf.h"
 
@@ -153,7 +154,22 @@ Units swappedUnits(Units u) {
 
 }  // namespace
 
-TEST(ConvertUtf, NullPointersInOrderAndCountsUntouched) {
+// Every conversion test runs with the core library's feature answer forced to zero (the SSE2
+// kernels) and to nonzero (the kernels with byte shuffles).
+class ConvertUtf : public ::testing::TestWithParam<ozmtest::Feature> {
+protected:
+    ConvertUtf() { core_.feature(GetParam()); }
+
+private:
+    ozmtest::CoreOverride core_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Feature, ConvertUtf, ::testing::Values(ozmtest::Feature::Zero, ozmtest::Feature::NonZero),
+                         [](const ::testing::TestParamInfo<ozmtest::Feature>& info) {
+                             return info.param == ozmtest::Feature::Zero ? "Sse2" : "Shuffles";
+                         });
+
+TEST_P(ConvertUtf, NullPointersInOrderAndCountsUntouched) {
     uint8_t bytes[4] = {'a', 'b', 0, 0};
     uint16_t units[4] = {'a', 'b', 0, 0};
     uint32_t srcLen = 2, dstLen = 4;
@@ -171,7 +187,7 @@ TEST(ConvertUtf, NullPointersInOrderAndCountsUntouched) {
     EXPECT_EQ(bytes[0], 'a');
 }
 
-TEST(ConvertUtf, Utf8To16Rules) {
+TEST_P(ConvertUtf, Utf8To16Rules) {
     struct Case {
         Bytes src;
         uint32_t capacity;
@@ -222,7 +238,7 @@ TEST(ConvertUtf, Utf8To16Rules) {
     EXPECT_EQ(Bytes(stored, stored + 4), (Bytes{0xD8, 0x3D, 0xDE, 0x00}));
 }
 
-TEST(ConvertUtf, Utf16To8Rules) {
+TEST_P(ConvertUtf, Utf16To8Rules) {
     struct Case {
         Units src;  // little-endian units
         uint32_t capacity;
@@ -257,7 +273,7 @@ TEST(ConvertUtf, Utf16To8Rules) {
 
 // Every unit alone, and among ASCII and at every lane of a vector block, against the plain
 // encoding of its value; and every surrogate pair.
-TEST(ConvertUtf, EveryUnitAndEveryPair) {
+TEST_P(ConvertUtf, EveryUnitAndEveryPair) {
     for (uint32_t u = 0; u <= 0xFFFF; ++u) {
         Bytes expected;
         if (u < 0x80) expected = {uint8_t(u)};
@@ -290,7 +306,7 @@ TEST(ConvertUtf, EveryUnitAndEveryPair) {
 
 // Every two- and three-byte sequence (any second byte, any continuation third), placed at each
 // offset of a 16-byte block and across the block's end, against the rule path.
-TEST(ConvertUtf, EveryShortSequenceInBlocksMatchesRules) {
+TEST_P(ConvertUtf, EveryShortSequenceInBlocksMatchesRules) {
     Bytes src(40, 'y');
     for (uint32_t first = 0x80; first <= 0xFF; ++first) {
         for (uint32_t second = 0; second <= 0xFF; ++second) {
@@ -314,7 +330,7 @@ TEST(ConvertUtf, EveryShortSequenceInBlocksMatchesRules) {
 
 // Fixed-seed random input, valid and malformed: the exports against the rule path, for the
 // whole input and for every split of it into two pieces.
-TEST(ConvertUtf, RandomInputMatchesRulesWholeAndInPieces) {
+TEST_P(ConvertUtf, RandomInputMatchesRulesWholeAndInPieces) {
     ozmtest::Rng rng;
     for (int round = 0; round < 400; ++round) {
         const bool wellFormed = round % 4 == 0;
@@ -341,7 +357,7 @@ TEST(ConvertUtf, RandomInputMatchesRulesWholeAndInPieces) {
 
 // One non-ASCII unit at each offset of an ASCII run (the shape of Latin text), for every capacity
 // around the end of its output: the rule path's result and nothing written past it.
-TEST(ConvertUtf, OneUnitAmongAsciiMatchesRules) {
+TEST_P(ConvertUtf, OneUnitAmongAsciiMatchesRules) {
     for (const uint16_t value : {0x80, 0xE9, 0x7FF, 0x800, 0xFFFF, 0xD800}) {
         for (size_t at = 0; at < 34; ++at) {
             Units src(40);
@@ -363,7 +379,7 @@ TEST(ConvertUtf, OneUnitAmongAsciiMatchesRules) {
 // Sources flush against either guard and destinations flush against the trailing guard, for
 // every capacity from 0 to the whole output: the result is the rule path's, and resuming where
 // each call stopped with the same capacity rebuilds the one-call result.
-TEST(ConvertUtf, EveryCapacityOnGuardedBuffers) {
+TEST_P(ConvertUtf, EveryCapacityOnGuardedBuffers) {
     ozmtest::Rng rng(7);
     ozmtest::GuardedRegion srcRegion(4096), dstRegion(8192);
     for (int round = 0; round < 24; ++round) {
@@ -432,7 +448,7 @@ TEST(ConvertUtf, EveryCapacityOnGuardedBuffers) {
 
 // Well-formed UTF-8 comes back unchanged through UTF-16; any UTF-16 at all, lone surrogates
 // included, comes back unchanged through UTF-8.
-TEST(ConvertUtf, RoundTrips) {
+TEST_P(ConvertUtf, RoundTrips) {
     ozmtest::Rng rng(11);
     for (int round = 0; round < 300; ++round) {
         const size_t size = static_cast<size_t>(rng.range(0, 2000));
@@ -453,7 +469,7 @@ TEST(ConvertUtf, RoundTrips) {
 }
 
 #if OZM_HAVE_ICU
-TEST(ConvertUtf, WellFormedTextMatchesIcu) {
+TEST_P(ConvertUtf, WellFormedTextMatchesIcu) {
     ozmtest::Rng rng(13);
     for (int round = 0; round < 300; ++round) {
         const size_t size = static_cast<size_t>(rng.range(0, 3000));
@@ -484,7 +500,7 @@ TEST(ConvertUtf, WellFormedTextMatchesIcu) {
 #endif
 
 // UTF-16 at odd addresses (either side) converts exactly as at even ones.
-TEST(ConvertUTF, OddUtf16AddressesMatchEvenOnes) {
+TEST_P(ConvertUtf, OddUtf16AddressesMatchEvenOnes) {
     ozmtest::GuardedRegion region(1 << 16);
     const char* text = "plain ASCII, caf\xC3\xA9 na\xC3\xAF" "ve, \xD0\x9A\xD0\xB8\xD1\x80, \xE6\x97\xA5\xE6\x9C\xAC, "
                        "\xF0\x9F\x98\x80 and more ASCII to fill a few blocks of sixteen bytes.";
@@ -509,4 +525,32 @@ TEST(ConvertUTF, OddUtf16AddressesMatchEvenOnes) {
         back.resize(backDstLen);
         EXPECT_EQ(back, utf8);
     }
+}
+
+// One feature question per call of each conversion, after the pointer checks: none for a call
+// that fails them, one for every other, empty sources and full destinations included.
+TEST(ConvertUtfFeature, AskedOncePerCall) {
+    ozmtest::CoreOverride core;
+    const uint8_t bytes[4] = {'a', 0xC3, 0xA9, 'b'};
+    const uint16_t units[4] = {'a', 0xE9, 0xD83D, 0xDE00};
+    uint16_t out16[8];
+    uint8_t out8[16];
+    for (uint32_t srcLen : {0u, 1u, 4u}) {
+        for (uint32_t capacity : {0u, 1u, 8u}) {
+            uint32_t s = srcLen, d = capacity;
+            ozmtest::resetCoreCalls();
+            EXPECT_EQ(ozmsConvertUTF_8u16u(bytes, &s, out16, &d, 0), ozmOk);
+            EXPECT_EQ(ozmtest::coreCalls().featureQueries, 1);
+            s = srcLen;
+            d = capacity;
+            ozmtest::resetCoreCalls();
+            EXPECT_EQ(ozmsConvertUTF_16u8u(units, &s, out8, &d, 1), ozmOk);
+            EXPECT_EQ(ozmtest::coreCalls().featureQueries, 1);
+        }
+    }
+    uint32_t s = 4, d = 8;
+    ozmtest::resetCoreCalls();
+    EXPECT_EQ(ozmsConvertUTF_8u16u(bytes, &s, nullptr, &d, 0), ozmErrNullPtr);
+    EXPECT_EQ(ozmsConvertUTF_16u8u(nullptr, &s, out8, &d, 0), ozmErrNullPtr);
+    EXPECT_EQ(ozmtest::coreCalls().featureQueries, 0);
 }

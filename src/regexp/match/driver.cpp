@@ -54,10 +54,40 @@ inline bool equalsFolded(const uint8_t* p, const uint8_t* lit, int32_t len) {
 int32_t findLiteral(const uint8_t* p, int32_t len, const Literal& lit, bool fold) {
     if (lit.len == 0 || lit.len > len) return -1;
     if (!fold) return lit.len == 1 ? findC_8u(p, len, lit.bytes[0]) : find_8u(p, len, lit.bytes, lit.len);
-    uint32_t first = upperAscii(lit.bytes[0]);
-    for (int32_t i = 0; i + lit.len <= len; ++i)
-        if (upperAscii(p[i]) == first && equalsFolded(p + i, lit.bytes, lit.len)) return i;
-    return -1;
+    // Candidates are the places of one of the literal's bytes in either case, found with the byte
+    // search; the byte is the one least frequent in English text, so there are few to verify.
+    static const char kCommonFirst[] = "ETAOINSHRDLCUMWFGYPBVKJXQZ";
+    int32_t anchor = 0;
+    int32_t anchorRank = -1;
+    for (int32_t k = 0; k < lit.len; ++k) {
+        uint32_t b = upperAscii(lit.bytes[k]);
+        int32_t rank = 30;  // not a letter: rarer than any letter in text
+        for (int32_t r = 0; r < 26; ++r)
+            if (static_cast<uint32_t>(kCommonFirst[r]) == b) rank = r;
+        if (b == ' ') rank = -1;
+        if (rank > anchorRank) {
+            anchorRank = rank;
+            anchor = k;
+        }
+    }
+    const uint8_t upper = static_cast<uint8_t>(upperAscii(lit.bytes[anchor]));
+    const uint8_t lower = static_cast<uint32_t>(upper) - 'A' < 26u ? static_cast<uint8_t>(upper | 0x20) : upper;
+    const uint8_t* base = p + anchor;
+    const int32_t span = len - lit.len + 1;  // anchor places to look at: base[0 .. span-1]
+    int32_t nextUpper = findC_8u(base, span, upper);
+    int32_t nextLower = lower == upper ? -1 : findC_8u(base, span, lower);
+    for (;;) {
+        int32_t i = nextUpper < 0 ? nextLower : nextLower < 0 ? nextUpper : (nextUpper < nextLower ? nextUpper : nextLower);
+        if (i < 0) return -1;
+        if (equalsFolded(p + i, lit.bytes, lit.len)) return i;
+        if (i == nextUpper) {
+            int32_t more = findC_8u(base + i + 1, span - i - 1, upper);
+            nextUpper = more < 0 ? -1 : i + 1 + more;
+        } else {
+            int32_t more = findC_8u(base + i + 1, span - i - 1, lower);
+            nextLower = more < 0 ? -1 : i + 1 + more;
+        }
+    }
 }
 
 // Last occurrence, likewise.
@@ -107,6 +137,13 @@ struct Search {
     bool leadBytes;  // ... and that item is a byte (NodeChar, NodeAnyByte)
     bool filtered;  // first[] holds every byte a match can start with
     bool first[256];
+    // The program is literals only (one, or an alternation of up to LiteralSlots): every match is
+    // the leftmost occurrence of one of them, the earlier literal on a tie, found by searching.
+    enum { LiteralSlots = 16 };
+    int32_t literalCount;
+    Literal literals[LiteralSlots];
+    const uint8_t* nextAt[LiteralSlots];  // each literal's next occurrence found so far (null: none)
+    const uint8_t* searchedTo[LiteralSlots];  // where that search started
 };
 
 // The next top-level NodeAlt after `from`, or -1.
@@ -170,6 +207,45 @@ const uint8_t* nextCandidate(Search& s, const uint8_t* p, const uint8_t* from, c
     }
     if (s.anchor == AnchorStart && p != from) return nullptr;
     return p;
+}
+
+// For a literal-only program: the leftmost match at or after `from` (a position the scan tries),
+// with record 0 set, or null. The interpreter would take at most two levels and a few steps at
+// each position, so with a match limit of 2 or more it would give the same.
+const uint8_t* nextLiteralMatch(Search& s, const uint8_t* from, const uint8_t* end) {
+    const bool fold = (s.stateOptions & RegExpIgnoreCase) != 0;
+    const bool utf8 = s.ctx.format == 1;
+    const uint8_t* best = nullptr;
+    int32_t bestLen = 0;
+    for (int32_t i = 0; i < s.literalCount; ++i) {
+        const Literal& lit = s.literals[i];
+        // What a search from an earlier start found holds while the scan has not passed it. A
+        // search that passed over an occurrence inside a UTF-8 character is not kept: from a later
+        // start that occurrence may be one the scan tries.
+        bool known = s.searchedTo[i] != nullptr && s.searchedTo[i] <= from &&
+                     (s.nextAt[i] == nullptr || s.nextAt[i] >= from);
+        if (!known) {
+            const uint8_t* q = from;
+            s.nextAt[i] = nullptr;
+            s.searchedTo[i] = from;
+            for (;;) {
+                int32_t at = findLiteral(q, static_cast<int32_t>(end - q), lit, fold);
+                if (at < 0) break;
+                if (!utf8 || isCharStart(from, q + at, s.ctx.subjectEnd)) {
+                    s.nextAt[i] = q + at;
+                    break;
+                }
+                s.searchedTo[i] = nullptr;
+                q += at + 1;
+            }
+        }
+        if (s.nextAt[i] != nullptr && (best == nullptr || s.nextAt[i] < best)) {
+            best = s.nextAt[i];
+            bestLen = lit.len;
+        }
+    }
+    if (best != nullptr) s.ctx.records[0] = RegExpRecord{static_cast<int32_t>(best - s.src), bestLen};
+    return best;
 }
 
 // The start-position scan from `from` to `end` (inclusive): the match start, or null.
@@ -376,8 +452,19 @@ ozmStatus regexpSearch(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pSta
     const int32_t capacity = *pNumFind;
     int32_t count = 0;
     const uint8_t* pos = pSrc;
+    s.literalCount = 0;
+    if (header.matchLimit >= 2 && ctx.recordCount == 1 &&
+        ((header.searchKind == RegExpSearchLeadingLiteral && header.nodeCount == 1) ||
+         (header.searchKind == RegExpSearchLiteralAlternation && header.nodeCount <= 2 * Search::LiteralSlots - 1))) {
+        for (int32_t i = 0; i < header.nodeCount; i += 2) {
+            s.literals[s.literalCount] = literalOf(block, ctx.program[i]);
+            s.nextAt[s.literalCount] = nullptr;
+            s.searchedTo[s.literalCount] = nullptr;
+            ++s.literalCount;
+        }
+    }
     while (count < capacity && pos <= end) {
-        const uint8_t* at = scan(s, pos, end);
+        const uint8_t* at = s.literalCount > 0 ? nextLiteralMatch(s, pos, end) : scan(s, pos, end);
         if (ctx.limitHit != 0) {
             *pNumFind = 0;
             return ozmErrMatchLimit;

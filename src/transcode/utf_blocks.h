@@ -1,0 +1,738 @@
+// The block conversion kernels, shared by the SSE2 build (utf_sse2.cpp) and the SSE4.2 one
+// (utf_sse42.cpp), which defines OZM_UTF_SHUFFLE and so adds byte-shuffle steps. Everything here
+// has internal linkage, so that each file's copy keeps its own instruction set.
+//
+// Each kernel looks at 16 source bytes (8 or 16 units) at a time and converts what it can prove
+// regular without the rule path:
+// - UTF-8 to UTF-16: a block of ASCII (16 or 32 bytes) is widened whole; a block of ASCII with
+//   one two-byte character (Latin text) in one step; otherwise the run of one kind that the block
+//   starts with (ASCII, two-byte, or non-overlong three-byte characters) up to its end.
+// - UTF-16 to UTF-8: 16 or 32 ASCII units are narrowed whole, 16 units with one two-byte
+//   character (Latin text) in one step; otherwise each of 8 units up to the first surrogate is
+//   encoded in its lane and the lanes are packed by offsets from a prefix sum of their lengths;
+//   with byte shuffles, runs of such blocks are packed by table shuffles instead (packRun).
+// Whatever the block cannot prove (a 4- to 6-byte form, a bad or overlong sequence, a surrogate)
+// takes one rule step (utf_scalar.cpp), and the next block starts after it; so the results are
+// the rule path's results.
+//
+// A block only starts when the destination has room for all it can produce, so the kernels never
+// stop inside a block; the last characters before the destination fills, and the source's last
+// few units, go through the rule path, which decides where to stop. Nothing past the units
+// reported written changes: partial stores put back what they cover beyond their count.
+#pragma once
+
+#include <emmintrin.h>
+#if OZM_UTF_SHUFFLE
+#include <smmintrin.h>
+#endif
+
+#include <string.h>
+
+#include "frame/units.h"
+#include "transcode/utf.h"
+
+namespace ozm {
+
+namespace {
+
+
+inline __m128i loadBlock(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+inline void storeBlock(void* p, __m128i v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
+inline __m128i swapUnits(__m128i v) { return _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8)); }
+// mask lanes are all ones or all zeros.
+inline __m128i select(__m128i mask, __m128i ifSet, __m128i ifClear) {
+#if OZM_UTF_SHUFFLE
+    return _mm_blendv_epi8(ifClear, ifSet, mask);
+#else
+    return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, ifClear));
+#endif
+}
+#if defined(__GNUC__)
+#define OZM_UTF_UNLIKELY(x) __builtin_expect(!!(x), 0)
+#else
+#define OZM_UTF_UNLIKELY(x) (x)
+#endif
+inline unsigned byteMask(__m128i v) { return static_cast<unsigned>(_mm_movemask_epi8(v)); }
+// One bit per 16-bit lane of a compare result.
+inline unsigned unitMask(__m128i v) { return byteMask(_mm_packs_epi16(v, _mm_setzero_si128())); }
+
+// Stores 16 ASCII bytes as 16 units.
+inline void widenAscii(uint16_t* pDst, __m128i bytes, bool bigEndian) {
+    const __m128i zero = _mm_setzero_si128();
+    if (bigEndian) {
+        storeBlock(pDst, _mm_unpacklo_epi8(zero, bytes));
+        storeBlock(pDst + 8, _mm_unpackhi_epi8(zero, bytes));
+    } else {
+        storeBlock(pDst, _mm_unpacklo_epi8(bytes, zero));
+        storeBlock(pDst + 8, _mm_unpackhi_epi8(bytes, zero));
+    }
+}
+
+inline bool isOneBit(unsigned m) { return m != 0 && (m & (m - 1)) == 0; }
+
+// An exact copy of n bytes (1 to 24) from a scratch block: a few overlapping stores, so that
+// nothing past n is written.
+inline void copyBytesExact(uint8_t* pDst, const uint8_t* scratch, uint32_t n) {
+    if (n >= 8) {
+        // [0, 8), [middle, middle + 8) and [n - 8, n) cover [0, n) for n up to 24 without a branch.
+        const uint32_t middle = n >= 16 ? 8 : n - 8;
+        memcpy(pDst, scratch, 8);
+        memcpy(pDst + middle, scratch + middle, 8);
+        memcpy(pDst + n - 8, scratch + n - 8, 8);
+    } else {
+        for (uint32_t i = 0; i < n; ++i) pDst[i] = scratch[i];
+    }
+}
+
+// The values of eight two-byte characters, one per 16-bit lane: lead (low byte) and
+// continuation (high byte).
+inline __m128i pairValues(__m128i v) {
+    return _mm_or_si128(_mm_slli_epi16(_mm_and_si128(v, _mm_set1_epi16(0x1F)), 6),
+                        _mm_and_si128(_mm_srli_epi16(v, 8), _mm_set1_epi16(0x3F)));
+}
+
+// Stores the first n units of (first8, last8) at pDst, where `span` units (8 or 16, inside the
+// capacity) may be touched: the units from n on are loaded and stored back unchanged, so no
+// branch depends on n and nothing past n changes.
+inline void storeUnitsBelow(uint16_t* pDst, uint32_t span, __m128i first8, __m128i last8, uint32_t n) {
+    const __m128i nV = _mm_set1_epi16(static_cast<short>(n));
+    const __m128i loIndex = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+    storeBlock(pDst, select(_mm_cmpgt_epi16(nV, loIndex), first8, loadBlock(pDst)));
+    if (span == 16) {
+        const __m128i hiIndex = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
+        storeBlock(pDst + 8, select(_mm_cmpgt_epi16(nV, hiIndex), last8, loadBlock(pDst + 8)));
+    }
+}
+
+#if OZM_UTF_SHUFFLE
+// Set bits of masks by table: the feature answer grants SSE4.2, not the population count
+// instruction, so none is used.
+struct BitCounts {
+    uint8_t n[256];
+};
+constexpr BitCounts makeBitCounts() {
+    BitCounts t{};
+    for (int m = 0; m < 256; ++m) t.n[m] = static_cast<uint8_t>((m & 1) + (m >> 1 & 1) + (m >> 2 & 1) + (m >> 3 & 1) +
+                                                                 (m >> 4 & 1) + (m >> 5 & 1) + (m >> 6 & 1) + (m >> 7 & 1));
+    return t;
+}
+constexpr BitCounts kBitCounts = makeBitCounts();
+inline uint32_t bitCount16(unsigned m) { return kBitCounts.n[m & 0xFF] + kBitCounts.n[(m >> 8) & 0xFF]; }
+
+// Byte shuffles that pack the UTF-8 forms of four units, each in the low bytes of a 32-bit word,
+// into consecutive bytes; entry (notOne | three << 4) by the units' length bits (bit i of notOne:
+// unit i takes two bytes or more, bit i of three: three bytes). Lanes after the packed bytes are
+// zero.
+struct PackEntry {
+    uint8_t shuffle[16];
+    uint32_t len;
+};
+struct PackTable {
+    PackEntry e[256];
+};
+constexpr PackTable makePackTable() {
+    PackTable t{};
+    for (int idx = 0; idx < 256; ++idx) {
+        int p = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int len = (idx >> (4 + i)) & 1 ? 3 : (idx >> i) & 1 ? 2 : 1;
+            for (int b = 0; b < len; ++b) t.e[idx].shuffle[p++] = static_cast<uint8_t>(4 * i + b);
+        }
+        t.e[idx].len = static_cast<uint32_t>(p);
+        for (; p < 16; ++p) t.e[idx].shuffle[p] = 0x80;
+    }
+    return t;
+}
+constexpr PackTable kPack = makePackTable();
+
+// down[k]: lane i takes lane i + k (zero past 15); up[j]: lane i takes lane i - j (zero below j).
+struct ShiftTable {
+    uint8_t down[17][16], up[17][16];
+};
+constexpr ShiftTable makeShiftTable() {
+    ShiftTable t{};
+    for (int k = 0; k <= 16; ++k)
+        for (int i = 0; i < 16; ++i) {
+            t.down[k][i] = static_cast<uint8_t>(i + k < 16 ? i + k : 0x80);
+            t.up[k][i] = static_cast<uint8_t>(i >= k ? i - k : 0x80);
+        }
+    return t;
+}
+constexpr ShiftTable kShift = makeShiftTable();
+
+struct PackRun {
+    UtfCursor at;
+    bool endedOnAscii;  // stopped before sixteen ASCII units
+};
+
+// Shuffles that pack eight units' one- or two-byte forms, each in a 16-bit lane (ASCII in the
+// low byte), by dropping the high byte of the ASCII lanes; entry by the units that take two
+// bytes (bit i: unit i).
+struct PairPackTable {
+    uint8_t shuffle[256][16];
+};
+constexpr PairPackTable makePairPackTable() {
+    PairPackTable t{};
+    for (int m = 0; m < 256; ++m) {
+        int p = 0;
+        for (int i = 0; i < 8; ++i) {
+            t.shuffle[m][p++] = static_cast<uint8_t>(2 * i);
+            if ((m >> i) & 1) t.shuffle[m][p++] = static_cast<uint8_t>(2 * i + 1);
+        }
+        for (; p < 16; ++p) t.shuffle[m][p] = 0x80;
+    }
+    return t;
+}
+constexpr PairPackTable kPairPack = makePairPackTable();
+
+// Packs the UTF-8 forms of eight units without surrogates (u, with its ASCII and up-to-two-byte
+// lanes and the masks of units taking two bytes or more and three bytes) by one table shuffle per
+// half block; stores reach up to 28 bytes from pOut. Returns the bytes of the eight forms.
+inline uint32_t packEight(uint8_t* pOut, __m128i u, __m128i oneV, __m128i upToTwoV, unsigned notOneM, unsigned threeM) {
+    const __m128i last6 = _mm_or_si128(_mm_and_si128(u, _mm_set1_epi16(0x3F)), _mm_set1_epi16(0x80));
+    const __m128i two = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(u, 6), _mm_set1_epi16(0xC0)), _mm_slli_epi16(last6, 8));
+    const __m128i middle6 = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(u, 6), _mm_set1_epi16(0x3F)), _mm_set1_epi16(0x80));
+    const __m128i three = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(u, 12), _mm_set1_epi16(0xE0)), _mm_slli_epi16(middle6, 8));
+    const __m128i lowHalf = select(oneV, u, select(upToTwoV, two, three));
+    const __m128i highHalf = _mm_andnot_si128(upToTwoV, last6);
+    const PackEntry& e0 = kPack.e[(notOneM & 0xF) | ((threeM & 0xF) << 4)];
+    const PackEntry& e1 = kPack.e[(notOneM >> 4) | (threeM & 0xF0)];
+    storeBlock(pOut, _mm_shuffle_epi8(_mm_unpacklo_epi16(lowHalf, highHalf), loadBlock(e0.shuffle)));
+    storeBlock(pOut + e0.len, _mm_shuffle_epi8(_mm_unpackhi_epi16(lowHalf, highHalf), loadBlock(e1.shuffle)));
+    return e0.len + e1.len;
+}
+
+// Converts blocks of eight units from `at` on with table shuffles: one for a block of one- and
+// two-byte forms, one per half block otherwise; a block with a surrogate pair is converted up to
+// the pair, and the pair in four bytes. Stops before a block with any other surrogate or before
+// sixteen ASCII units (which other steps take faster), and while fewer than 33 source units or
+// 100 bytes of room are left. A step's stores reach up to 24 bytes past its output; the run
+// leaves off with at least 24 source units, whose output fits in the room left, and the steps
+// after it write their output in order, so those bytes are overwritten before the conversion
+// ends: nothing past the output is changed in the end.
+template <bool bigEndian>
+PackRun packRun(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_t dstLen, UtfCursor at) {
+    const __m128i zero = _mm_setzero_si128();
+    auto u16 = [](const uint16_t* p) -> uint32_t {
+        const uint16_t raw = loadUnit(p);
+        return bigEndian ? static_cast<uint16_t>((raw << 8) | (raw >> 8)) : raw;
+    };
+    uint32_t s = at.src, d = at.dst;
+    bool ascii = false;
+    while (srcLen - s >= 33 && dstLen - d >= 100) {
+        __m128i u = loadBlock(pSrc + s);
+        if (bigEndian) u = swapUnits(u);
+        const __m128i top5 = _mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xF800)));
+        const __m128i surrogateV = _mm_cmpeq_epi16(top5, _mm_set1_epi16(static_cast<short>(0xD800)));
+        if (OZM_UTF_UNLIKELY(byteMask(surrogateV) != 0)) {
+            const unsigned surrogateM = unitMask(surrogateV);
+            // The units before the first surrogate as below, then a pair in four bytes; a
+            // surrogate that is not the high unit of a pair ends the run.
+            const uint32_t k = static_cast<uint32_t>(__builtin_ctz(surrogateM));
+            const uint32_t hi = u16(pSrc + s + k), lo = u16(pSrc + s + k + 1);
+            if (hi > 0xDBFF || lo < 0xDC00 || lo > 0xDFFF) break;
+            const uint32_t below = (1u << k) - 1;
+            const __m128i oneV = _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
+            const __m128i upToTwoV = _mm_cmpeq_epi16(top5, zero);
+            const unsigned notOneM = unitMask(oneV) ^ 0xFFu, threeM = unitMask(upToTwoV) ^ 0xFFu;
+            uint8_t* out = pDst + d;
+            if (k != 0) packEight(out, u, oneV, upToTwoV, notOneM, threeM);
+            const uint32_t n = k + kBitCounts.n[notOneM & below] + kBitCounts.n[threeM & below];
+            const uint32_t v = 0x10000 + (((hi & 0x3FF) << 10) | (lo & 0x3FF));
+            const uint8_t four[4] = {static_cast<uint8_t>(0xF0 | (v >> 18)), static_cast<uint8_t>(0x80 | ((v >> 12) & 0x3F)),
+                                     static_cast<uint8_t>(0x80 | ((v >> 6) & 0x3F)), static_cast<uint8_t>(0x80 | (v & 0x3F))};
+            memcpy(out + n, four, 4);
+            s += k + 2;
+            d += n + 4;
+            continue;
+        }
+        const __m128i oneV = _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
+        const __m128i upToTwoV = _mm_cmpeq_epi16(top5, zero);
+        // One mask for both classes: units taking two bytes or more (low byte), three (high).
+        const unsigned classM = byteMask(_mm_packs_epi16(oneV, upToTwoV)) ^ 0xFFFFu;
+        const unsigned notOneM = classM & 0xFF, threeM = classM >> 8;
+        if (notOneM == 0) {
+            // Eight ASCII units: the ASCII steps take a run of them faster, a few are packed here.
+            const __m128i next = loadBlock(pSrc + s + 8);
+            if ((byteMask(_mm_cmpeq_epi16(_mm_and_si128(next, _mm_set1_epi16(static_cast<short>(bigEndian ? 0x80FF : 0xFF80))),
+                                          zero)) == 0xFFFF)) {
+                ascii = true;
+                break;
+            }
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(pDst + d), _mm_packus_epi16(u, u));
+            s += 8;
+            d += 8;
+            continue;
+        }
+        const __m128i last6 = _mm_or_si128(_mm_and_si128(u, _mm_set1_epi16(0x3F)), _mm_set1_epi16(0x80));
+        const __m128i two = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(u, 6), _mm_set1_epi16(0xC0)), _mm_slli_epi16(last6, 8));
+        uint8_t* out = pDst + d;
+        if (threeM == 0) {
+            // Eight or more bytes of one- and two-byte forms in one register.
+            const __m128i forms = select(oneV, u, two);
+            storeBlock(out, _mm_shuffle_epi8(forms, loadBlock(kPairPack.shuffle[notOneM])));
+            s += 8;
+            d += 8 + kBitCounts.n[notOneM];
+            continue;
+        }
+        if (threeM == 0xFF) {
+            // Eight three-byte forms (CJK text): 24 bytes by one fixed shuffle per half block.
+            const __m128i middle6 = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(u, 6), _mm_set1_epi16(0x3F)), _mm_set1_epi16(0x80));
+            const __m128i three = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(u, 12), _mm_set1_epi16(0xE0)), _mm_slli_epi16(middle6, 8));
+            const __m128i pack3 = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+            storeBlock(out, _mm_shuffle_epi8(_mm_unpacklo_epi16(three, last6), pack3));
+            storeBlock(out + 12, _mm_shuffle_epi8(_mm_unpackhi_epi16(three, last6), pack3));
+            s += 8;
+            d += 24;
+            continue;
+        }
+        s += 8;
+        d += packEight(out, u, oneV, upToTwoV, notOneM, threeM);
+    }
+    return {UtfCursor{s, d}, ascii};
+}
+#endif
+
+#if OZM_UTF_SHUFFLE
+// Positions of the set bits of a byte, lowest first, the lanes after them 8; and their count.
+struct BitPositions {
+    uint8_t at[256][8];
+    uint8_t count[256];
+};
+constexpr BitPositions makeBitPositions() {
+    BitPositions t{};
+    for (int m = 0; m < 256; ++m) {
+        int n = 0;
+        for (int i = 0; i < 8; ++i)
+            if ((m >> i) & 1) t.at[m][n++] = static_cast<uint8_t>(i);
+        t.count[m] = static_cast<uint8_t>(n);
+        for (; n < 8; ++n) t.at[m][n] = 8;
+    }
+    return t;
+}
+constexpr BitPositions kBitPositions = makeBitPositions();
+
+// Decodes blocks of 16 bytes holding one-, two- and three-byte characters in any mix, up to
+// eight characters per block, with byte shuffles: the starts of the characters (the bytes that
+// are not continuation bytes) are gathered into lanes, each character's bytes are shuffled to
+// its lane, and a character is taken only when its lead byte is a valid one- to three-byte lead
+// (not an overlong 0xE0 form) and the next character starts right where it ends; so every
+// character taken is one the rule path decodes the same way. It pays on text of three-byte
+// characters, and stops before a block without one, a block that starts with a continuation
+// byte or any other lead, or that is mostly ASCII; and while fewer than 37 source bytes or 16
+// units of room are left. A block stores eight units, up to seven past its output; the run
+// leaves off with at least 21 source bytes, whose first seven units fit in the room left and
+// are written in order by the steps after it, so nothing past the output is changed in the end.
+// Out of line: inlined, it changes how the compiler lays out the whole block kernel, which then
+// runs slower on text that seldom takes this step.
+template <bool bigEndian>
+__attribute__((noinline)) UtfCursor decodeRun(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uint32_t dstLen, UtfCursor at) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    uint32_t s = at.src, d = at.dst;
+    // The lead bytes of 64 source bytes from `base` in one mask, so that each block's advance
+    // follows from the mask alone and not from its own load.
+    uint64_t leads64 = 0;
+    uint32_t p = 64;  // s - base
+    while (srcLen - s >= 37 && dstLen - d >= 16) {
+        if (p > 48) {
+            if (srcLen - s < 64) break;
+            p = 0;
+            const __m128i cont = _mm_set1_epi8(static_cast<char>(0xC0));
+            uint64_t m = 0;
+            for (int k = 0; k < 4; ++k)
+                m |= uint64_t(byteMask(_mm_cmplt_epi8(loadBlock(pSrc + s + 16 * k), cont))) << (16 * k);
+            leads64 = ~m;
+        }
+        const unsigned leadM = static_cast<unsigned>(leads64 >> p) & 0xFFFF;
+        if ((leadM & 1) == 0) break;
+        const __m128i v = loadBlock(pSrc + s);
+        const unsigned nonAsciiM = byteMask(v);
+        if (bitCount16(nonAsciiM) <= 2) break;
+        // The start of character j in lane j (16 after the last one): the low byte's positions,
+        // then the high byte's, 8 on.
+        const uint32_t lowCount = kBitPositions.count[leadM & 0xFF];
+        const __m128i lowStarts = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kBitPositions.at[leadM & 0xFF]));
+        const __m128i highStarts = _mm_add_epi8(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kBitPositions.at[leadM >> 8])), _mm_set1_epi8(8));
+        const __m128i starts = select(_mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(lowCount)), lane), lowStarts,
+                                      _mm_shuffle_epi8(highStarts, loadBlock(kShift.up[lowCount])));
+        const __m128i b0 = _mm_shuffle_epi8(v, starts);
+        const __m128i b1 = _mm_shuffle_epi8(v, _mm_add_epi8(starts, _mm_set1_epi8(1)));
+        const __m128i b2 = _mm_shuffle_epi8(v, _mm_add_epi8(starts, _mm_set1_epi8(2)));
+        // Classes by signed compares, as in the block kernel.
+        const __m128i asciiV = _mm_cmpgt_epi8(b0, _mm_set1_epi8(-1));
+        const __m128i twoV = _mm_and_si128(_mm_cmpgt_epi8(b0, _mm_set1_epi8(static_cast<char>(0xC1))),
+                                           _mm_cmplt_epi8(b0, _mm_set1_epi8(static_cast<char>(0xE0))));
+        const __m128i overlongV = _mm_and_si128(_mm_cmpeq_epi8(b0, _mm_set1_epi8(static_cast<char>(0xE0))),
+                                                _mm_cmplt_epi8(b1, _mm_set1_epi8(static_cast<char>(0xA0))));
+        const __m128i threeV = _mm_andnot_si128(
+            overlongV, _mm_and_si128(_mm_cmpgt_epi8(b0, _mm_set1_epi8(static_cast<char>(0xDF))),
+                                     _mm_cmplt_epi8(b0, _mm_set1_epi8(static_cast<char>(0xF0)))));
+        // Lengths 1 to 3, and 0x40 for any other lead, which no start can follow.
+        const __m128i validV = _mm_or_si128(asciiV, _mm_or_si128(twoV, threeV));
+        const __m128i length = _mm_or_si128(
+            _mm_or_si128(_mm_and_si128(asciiV, _mm_set1_epi8(1)), _mm_and_si128(twoV, _mm_set1_epi8(2))),
+            _mm_or_si128(_mm_and_si128(threeV, _mm_set1_epi8(3)), _mm_andnot_si128(validV, _mm_set1_epi8(0x40))));
+        // The block takes its first `count` characters: eight when a ninth starts in it, else
+        // all but the last, which may not end in it. The advance comes from the lead positions
+        // alone, so the next block's load need not wait for the checks; a character that fails
+        // them (its end is not the next one's start) ends the run before this block.
+        const uint32_t leads = bitCount16(leadM);
+        const uint32_t count = leads > 8 ? 8 : leads - 1;
+        if (count == 0 || byteMask(threeV) == 0) break;
+        // The start of character `count`: the last lead when all but the last are taken, else
+        // the ninth, which lies in the high byte.
+        const uint32_t lastLead = static_cast<uint32_t>(31 - __builtin_clz(leadM));
+        const uint32_t ninth = kBitPositions.at[leadM >> 8][(8 - lowCount) & 7] + 8u;
+        const uint32_t used = leads > 8 ? ninth : lastLead;
+        const __m128i ends = _mm_add_epi8(starts, length);
+        const unsigned fits = byteMask(_mm_cmpeq_epi8(ends, _mm_srli_si128(starts, 1)));
+        const unsigned wanted = (1u << count) - 1;
+        if ((fits & wanted) != wanted) break;
+        // Values in 16-bit lanes.
+        const __m128i w0 = _mm_unpacklo_epi8(b0, zero), w1 = _mm_unpacklo_epi8(b1, zero), w2 = _mm_unpacklo_epi8(b2, zero);
+        const __m128i low6 = _mm_and_si128(w1, _mm_set1_epi16(0x3F));
+        const __m128i two = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(w0, _mm_set1_epi16(0x1F)), 6), low6);
+        const __m128i three = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(w0, 12), _mm_slli_epi16(low6, 6)),
+                                           _mm_and_si128(w2, _mm_set1_epi16(0x3F)));
+        __m128i units = select(_mm_unpacklo_epi8(asciiV, asciiV), w0,
+                               select(_mm_unpacklo_epi8(twoV, twoV), two, three));
+        if (bigEndian) units = swapUnits(units);
+        storeBlock(pDst + d, units);
+        s += used;
+        p += used;
+        d += count;
+    }
+    return UtfCursor{s, d};
+}
+#endif
+
+template <bool bigEndian>
+UtfCursor utf8To16Blocks(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uint32_t dstLen) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i loIndex = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), hiIndex = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
+    uint32_t s = 0, d = 0;
+    while (srcLen - s >= 16 && dstLen - d >= 16) {
+        // Runs of ASCII 64 bytes per test; the block tests start afresh after one.
+        const uint32_t runStart = s;
+        while (srcLen - s >= 64 && dstLen - d >= 64) {
+            const __m128i a = loadBlock(pSrc + s), b = loadBlock(pSrc + s + 16);
+            const __m128i c = loadBlock(pSrc + s + 32), e = loadBlock(pSrc + s + 48);
+            if (byteMask(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, e))) != 0) break;
+            widenAscii(pDst + d, a, bigEndian);
+            widenAscii(pDst + d + 16, b, bigEndian);
+            widenAscii(pDst + d + 32, c, bigEndian);
+            widenAscii(pDst + d + 48, e, bigEndian);
+            s += 64;
+            d += 64;
+        }
+        if (s != runStart) continue;
+        if (srcLen - s >= 32 && dstLen - d >= 32 && pSrc[s] < 0x80) {
+            const __m128i a = loadBlock(pSrc + s), b = loadBlock(pSrc + s + 16);
+            if (byteMask(_mm_or_si128(a, b)) == 0) {
+                widenAscii(pDst + d, a, bigEndian);
+                widenAscii(pDst + d + 16, b, bigEndian);
+                s += 32;
+                d += 32;
+                continue;
+            }
+        }
+        const __m128i v = loadBlock(pSrc + s);
+        const unsigned nonAsciiM = byteMask(v);
+        if (nonAsciiM == 0) {
+            widenAscii(pDst + d, v, bigEndian);
+            s += 16;
+            d += 16;
+            continue;
+        }
+        // Classes by signed compares: 0x80-0xBF continuation, 0xC2-0xDF two-byte lead,
+        // 0xE0-0xEF three-byte lead.
+        const __m128i contV = _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xC0)));
+        const __m128i lead2V = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(0xC1))),
+                                             _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xE0))));
+        const unsigned asciiM = ~nonAsciiM & 0xFFFF;
+        const unsigned contM = byteMask(contV), lead2M = byteMask(lead2V);
+        const __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
+        uint16_t* out = pDst + d;
+
+        if (pSrc[s] >= 0xE0 && pSrc[s] <= 0xEF) {
+#if OZM_UTF_SHUFFLE
+            const UtfCursor next = decodeRun<bigEndian>(pSrc, srcLen, pDst, dstLen, UtfCursor{s, d});
+            if (next.src != s) {
+                s = next.src;
+                d = next.dst;
+                continue;
+            }
+#endif
+            // Three-byte characters at bytes 0, 3, 6, 9 (0xE0 must be followed by 0xA0-0xBF, else the
+            // value fits in two bytes): the number of them in a row, up to five.
+            const unsigned lead3M = byteMask(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(0xDF))),
+                                                           _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xF0)))));
+            const unsigned e0M = byteMask(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xE0))));
+            const unsigned lowContM = byteMask(_mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xA0))));
+            const unsigned triples = lead3M & (contM >> 1) & (contM >> 2) & ~(e0M & (lowContM >> 1));
+            const unsigned every3 =
+                (triples & 1) | ((triples >> 2) & 2) | ((triples >> 4) & 4) | ((triples >> 6) & 8) | ((triples >> 8) & 16);
+            const uint32_t tripleRun = static_cast<uint32_t>(__builtin_ctz(~every3));  // 0 to 5
+            if (tripleRun != 0) {
+                const uint32_t run = tripleRun;
+                // Move character j to 32-bit lane j (shifting left by j bytes puts byte 3j at 4j) and
+                // decode the lanes.
+                const __m128i lane0 = _mm_setr_epi32(-1, 0, 0, 0), lane1 = _mm_setr_epi32(0, -1, 0, 0);
+                const __m128i lane2 = _mm_setr_epi32(0, 0, -1, 0), lane3 = _mm_setr_epi32(0, 0, 0, -1);
+                const __m128i w = _mm_or_si128(_mm_or_si128(_mm_and_si128(v, lane0), _mm_and_si128(_mm_slli_si128(v, 1), lane1)),
+                                               _mm_or_si128(_mm_and_si128(_mm_slli_si128(v, 2), lane2), _mm_and_si128(_mm_slli_si128(v, 3), lane3)));
+                __m128i value = _mm_or_si128(_mm_slli_epi32(_mm_and_si128(w, _mm_set1_epi32(0x0F)), 12),
+                                             _mm_srli_epi32(_mm_and_si128(w, _mm_set1_epi32(0x3F00)), 2));
+                value = _mm_or_si128(value, _mm_and_si128(_mm_srli_epi32(w, 16), _mm_set1_epi32(0x3F)));
+                // packs saturates signed values: sign-extend the low 16 bits first.
+                value = _mm_srai_epi32(_mm_slli_epi32(value, 16), 16);
+                __m128i units = _mm_packs_epi32(value, value);
+                // The fifth character, bytes 12-14, goes to lane 4.
+                const uint32_t fifth = ((pSrc[s + 12] & 0x0Fu) << 12) | ((pSrc[s + 13] & 0x3Fu) << 6) | (pSrc[s + 14] & 0x3Fu);
+                units = _mm_insert_epi16(units, static_cast<int>(fifth), 4);
+                if (bigEndian) units = swapUnits(units);
+                if (run == 5) {
+                    storeUnitsBelow(out, 8, units, zero, 5);
+                    s += 15;
+                    d += 5;
+                    continue;
+                }
+                storeUnitsBelow(out, 8, units, zero, run);
+                s += 3 * run;
+                d += run;
+                continue;
+            }
+        }
+        if (isOneBit(lead2M) && contM == (lead2M << 1) && (asciiM | lead2M | contM) == 0xFFFF) {
+            // Fourteen ASCII bytes and one two-byte character at `at` (at most 14): widen, close
+            // the gap after `at`, and put the character's value there; 15 units.
+            const uint32_t at = static_cast<uint32_t>(__builtin_ctz(lead2M));
+            const __m128i atV = _mm_set1_epi16(static_cast<short>(at));
+            const uint16_t value = static_cast<uint16_t>(((pSrc[s + at] & 0x1F) << 6) | (pSrc[s + at + 1] & 0x3F));
+            const __m128i valueV = _mm_set1_epi16(static_cast<short>(value));
+            __m128i first8 = select(_mm_cmpgt_epi16(loIndex, atV), _mm_or_si128(_mm_srli_si128(lo, 2), _mm_slli_si128(hi, 14)), lo);
+            __m128i last8 = select(_mm_cmpgt_epi16(hiIndex, atV), _mm_srli_si128(hi, 2), hi);
+            first8 = select(_mm_cmpeq_epi16(loIndex, atV), valueV, first8);
+            last8 = select(_mm_cmpeq_epi16(hiIndex, atV), valueV, last8);
+            storeUnitsBelow(out, 16, bigEndian ? swapUnits(first8) : first8, bigEndian ? swapUnits(last8) : last8, 15);
+            s += 16;
+            d += 15;
+            continue;
+        }
+        const uint32_t asciiAt = static_cast<uint32_t>(__builtin_ctz(asciiM | 0x10000));
+        if (isOneBit(asciiM & 0x7FFF) && (asciiAt & 1) == 0) {
+            // Two-byte characters around one ASCII byte at `asciiAt` (words of Cyrillic, Greek
+            // and the like): bytes 0-14 are 7 pairs and the ASCII byte, the pairs after it at odd
+            // offsets. Byte 15 waits for the next block. 8 units.
+            const unsigned leads = (0x5555u & ((1u << asciiAt) - 1)) | (0x2AAAu & ~((2u << asciiAt) - 1));
+            if ((lead2M & 0x7FFF) == leads && (contM & 0x7FFF) == (leads << 1)) {
+                const uint32_t before = asciiAt / 2;
+                const __m128i shifted = _mm_srli_si128(v, 1);
+                const __m128i early = pairValues(v), late = _mm_slli_si128(pairValues(shifted), 2);
+                const __m128i beforeV = _mm_set1_epi16(static_cast<short>(before));
+                __m128i units = select(_mm_cmpgt_epi16(beforeV, loIndex), early, late);
+                units = select(_mm_cmpeq_epi16(beforeV, loIndex), _mm_set1_epi16(static_cast<short>(pSrc[s + asciiAt])), units);
+                storeBlock(out, bigEndian ? swapUnits(units) : units);
+                s += 15;
+                d += 8;
+                continue;
+            }
+        }
+        // Otherwise the block is converted up to the end of the run of one kind of character it
+        // starts with: ASCII, two-byte or three-byte characters.
+        const uint32_t asciiRun = static_cast<uint32_t>(__builtin_ctz(nonAsciiM));
+        if (asciiRun != 0) {
+            const uint32_t run = asciiRun;
+            if (bigEndian) {
+                storeUnitsBelow(out, 16, _mm_unpacklo_epi8(zero, v), _mm_unpackhi_epi8(zero, v), run);
+            } else {
+                storeUnitsBelow(out, 16, lo, hi, run);
+            }
+            s += run;
+            d += run;
+            continue;
+        }
+        // Two-byte characters at bytes 0, 2, 4, ...: the number of them in a row.
+        const unsigned pairs = lead2M & (contM >> 1) & 0x5555;
+        const uint32_t pairRun = static_cast<uint32_t>(__builtin_ctz(~pairs & 0x15555)) / 2;
+        if (pairRun != 0) {
+            const uint32_t run = pairRun;
+            __m128i value = pairValues(v);
+            if (bigEndian) value = swapUnits(value);
+            // A full block advances by a constant: the next load then need not wait for this
+            // block's masks (the branch is predicted on text of long runs).
+            if (run == 8) {
+                storeBlock(out, value);
+                s += 16;
+                d += 8;
+                continue;
+            }
+            storeUnitsBelow(out, 8, value, zero, run);
+            s += 2 * run;
+            d += run;
+            continue;
+        }
+        // Anything else (4- to 6-byte forms, bad or overlong sequences) takes one rule step.
+        const UtfCursor next = utf8To16Steps(pSrc, srcLen, pDst, dstLen, bigEndian, UtfCursor{s, d}, s + 1);
+        if (next.src == s) return next;  // a pair that does not fit
+        s = next.src;
+        d = next.dst;
+    }
+    return utf8To16Steps(pSrc, srcLen, pDst, dstLen, bigEndian, UtfCursor{s, d}, srcLen);
+}
+
+template <bool bigEndian>
+UtfCursor utf16To8Blocks(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_t dstLen) {
+    const __m128i zero = _mm_setzero_si128();
+    uint32_t s = 0, d = 0;
+    // Long ASCII runs are tried only after a block of ASCII: on mixed text a test of the next
+    // unit is a branch that mispredicts on every other word.
+    bool afterAscii = true;
+    while (srcLen - s >= 8) {
+        while (afterAscii && srcLen - s >= 32 && dstLen - d >= 32 && (loadUnit(pSrc + s) & (bigEndian ? 0x80FF : 0xFF80)) == 0) {
+            __m128i a = loadBlock(pSrc + s), b = loadBlock(pSrc + s + 8);
+            __m128i c = loadBlock(pSrc + s + 16), e = loadBlock(pSrc + s + 24);
+            if (bigEndian) {
+                a = swapUnits(a);
+                b = swapUnits(b);
+                c = swapUnits(c);
+                e = swapUnits(e);
+            }
+            const __m128i any = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, e));
+            if (byteMask(_mm_cmpeq_epi16(_mm_and_si128(any, _mm_set1_epi16(static_cast<short>(0xFF80))), zero)) != 0xFFFF) break;
+            storeBlock(pDst + d, _mm_packus_epi16(a, b));
+            storeBlock(pDst + d + 16, _mm_packus_epi16(c, e));
+            s += 32;
+            d += 32;
+        }
+        if (srcLen - s < 8) break;
+        if (srcLen - s >= 16 && dstLen - d >= 16) {
+            __m128i a = loadBlock(pSrc + s), b = loadBlock(pSrc + s + 8);
+            if (bigEndian) {
+                a = swapUnits(a);
+                b = swapUnits(b);
+            }
+            const __m128i notAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+            const unsigned asciiM = byteMask(_mm_packs_epi16(_mm_cmpeq_epi16(_mm_and_si128(a, notAscii), zero),
+                                                             _mm_cmpeq_epi16(_mm_and_si128(b, notAscii), zero)));
+            const __m128i narrowed = _mm_packus_epi16(a, b);
+            if (asciiM == 0xFFFF) {
+                storeBlock(pDst + d, narrowed);
+                s += 16;
+                d += 16;
+                afterAscii = true;
+                continue;
+            }
+            const unsigned otherM = ~asciiM & 0xFFFF;
+            const __m128i top5 = _mm_and_si128(_mm_or_si128(a, b), _mm_set1_epi16(static_cast<short>(0xF800)));
+            if (isOneBit(otherM) && byteMask(_mm_cmpeq_epi16(top5, zero)) == 0xFFFF && dstLen - d >= 17) {
+                const uint32_t at = static_cast<uint32_t>(__builtin_ctz(otherM));
+                const uint16_t raw = loadUnit(pSrc + s + at);
+                const uint32_t value = bigEndian ? static_cast<uint16_t>((raw << 8) | (raw >> 8)) : raw;
+                // Fifteen ASCII units and one two-byte character at `at` (Latin text): the
+                // narrowed bytes before it, its two bytes, the narrowed bytes after it one place
+                // on; 17 bytes.
+                const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+                const __m128i atV = _mm_set1_epi8(static_cast<char>(at));
+                const uint8_t lead = static_cast<uint8_t>(0xC0 | (value >> 6)), cont = static_cast<uint8_t>(0x80 | (value & 0x3F));
+                __m128i bytes = select(_mm_cmpgt_epi8(atV, index), narrowed, _mm_slli_si128(narrowed, 1));
+                bytes = select(_mm_cmpeq_epi8(index, atV), _mm_set1_epi8(static_cast<char>(lead)), bytes);
+                bytes = select(_mm_cmpeq_epi8(index, _mm_add_epi8(atV, _mm_set1_epi8(1))), _mm_set1_epi8(static_cast<char>(cont)), bytes);
+                storeBlock(pDst + d, bytes);
+                pDst[d + 16] = at == 15 ? cont : static_cast<uint8_t>(_mm_extract_epi16(b, 7));
+                s += 16;
+                d += 17;
+                afterAscii = false;
+                continue;
+            }
+        }
+#if OZM_UTF_SHUFFLE
+        if (dstLen - d >= 100) {
+            const PackRun run = packRun<bigEndian>(pSrc, srcLen, pDst, dstLen, UtfCursor{s, d});
+            if (run.at.src != s || run.endedOnAscii) {
+                s = run.at.src;
+                d = run.at.dst;
+                afterAscii = run.endedOnAscii;
+                if (run.endedOnAscii && srcLen - s >= 8 && dstLen - d >= 8) {
+                    // The eight ASCII units it stopped before.
+                    __m128i a = loadBlock(pSrc + s);
+                    if (bigEndian) a = swapUnits(a);
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(pDst + d), _mm_packus_epi16(a, a));
+                    s += 8;
+                    d += 8;
+                }
+                continue;
+            }
+        }
+#endif
+        // Eight units make at most 24 bytes.
+        if (dstLen - d < 24) break;
+        __m128i u = loadBlock(pSrc + s);
+        if (bigEndian) u = swapUnits(u);
+        const __m128i top5 = _mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xF800)));
+        const __m128i oneV = _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
+        const __m128i upToTwoV = _mm_cmpeq_epi16(top5, zero);
+        const unsigned surrogateM = unitMask(_mm_cmpeq_epi16(top5, _mm_set1_epi16(static_cast<short>(0xD800))));
+        const uint32_t regular = surrogateM == 0 ? 8 : static_cast<uint32_t>(__builtin_ctz(surrogateM));
+
+        // Two-byte form: lead (0xC0 | u >> 6) in the low byte, continuation in the high byte.
+        const __m128i last6 = _mm_or_si128(_mm_and_si128(u, _mm_set1_epi16(0x3F)), _mm_set1_epi16(0x80));
+        const __m128i two = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(u, 6), _mm_set1_epi16(0xC0)), _mm_slli_epi16(last6, 8));
+        // Three-byte form: lead and middle byte in the 16-bit lane, the last byte beside it.
+        const __m128i middle6 = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(u, 6), _mm_set1_epi16(0x3F)), _mm_set1_epi16(0x80));
+        const __m128i three = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(u, 12), _mm_set1_epi16(0xE0)), _mm_slli_epi16(middle6, 8));
+        if (regular != 0) {
+            // Each unit as a 4-byte word: bytes 0-1 in `lowHalf`, byte 2 in `highHalf`. Blocks of
+            // one shape (all ASCII, all two- or three-byte) take this path too: special cases
+            // for them cost more in mispredicted branches on mixed text than they saved.
+            const __m128i lowHalf = select(oneV, u, select(upToTwoV, two, three));
+            const __m128i highHalf = _mm_andnot_si128(upToTwoV, last6);
+            alignas(16) uint32_t words[8];
+            storeBlock(words, _mm_unpacklo_epi16(lowHalf, highHalf));
+            storeBlock(words + 4, _mm_unpackhi_epi16(lowHalf, highHalf));
+            // Each unit's word goes to the sum of the lengths before it; a shorter word's spare
+            // bytes are overwritten by the next one.
+            const __m128i length = _mm_add_epi16(_mm_set1_epi16(3), _mm_add_epi16(oneV, upToTwoV));
+            __m128i ends = _mm_add_epi16(length, _mm_slli_si128(length, 2));
+            ends = _mm_add_epi16(ends, _mm_slli_si128(ends, 4));
+            ends = _mm_add_epi16(ends, _mm_slli_si128(ends, 8));
+            alignas(16) uint16_t end[8], start[8];
+            storeBlock(end, ends);
+            storeBlock(start, _mm_sub_epi16(ends, length));
+            const uint32_t n = end[regular - 1];
+            if (regular == 8 && dstLen - d >= 28) {
+                // Straight into the destination; the last word's spare bytes (up to 3 past n,
+                // inside the capacity) are put back as they were.
+                uint8_t* out = pDst + d;
+                uint8_t after[4];
+                memcpy(after, out + n, 4);
+                for (uint32_t i = 0; i < 8; ++i) memcpy(out + start[i], &words[i], 4);
+                memcpy(out + n, after, 4);
+                s += 8;
+                d += n;
+                afterAscii = n == 8;
+                continue;
+            } else {
+                alignas(16) uint8_t scratch[32];
+                for (uint32_t i = 0; i < 8; ++i) memcpy(scratch + start[i], &words[i], 4);
+                copyBytesExact(pDst + d, scratch, n);
+            }
+            afterAscii = n == regular;
+            s += regular;
+            d += n;
+        }
+        if (regular != 8) {
+            const UtfCursor next = utf16To8Steps(pSrc, srcLen, pDst, dstLen, bigEndian, UtfCursor{s, d}, s + 1);
+            if (next.src == s) return next;  // does not fit
+            s = next.src;
+            d = next.dst;
+        }
+    }
+    return utf16To8Steps(pSrc, srcLen, pDst, dstLen, bigEndian, UtfCursor{s, d}, srcLen);
+}
+
+}  // namespace
+
+}  // namespace ozm
