@@ -80,7 +80,7 @@ TEST(Match, DriverEdgeCases) {
     });
 }
 
-TEST(Match, IssueDecisions) {
+TEST(Match, SoundResults) {
     runTable({
         // The match limit never gives a shorter match reported as success.
         {"(a)+", "", as(30, 'a'), "-188:", 1, 20},

@@ -6,6 +6,13 @@ ozm_sources(COMMON
   unicode_data.cpp
   unicode_data_table.cpp)
 ozm_implements(ozmsRegExpFind_8u)
+ozm_sources(COMMON
+  multi.cpp
+  replace.cpp)
+ozm_implements(
+  ozmsRegExpReplaceGetSize ozmsRegExpReplaceInit ozmsRegExpReplace_8u
+  ozmsRegExpMultiGetSize ozmsRegExpMultiInit ozmsRegExpMultiInitAlloc ozmsRegExpMultiAdd
+  ozmsRegExpMultiDelete ozmsRegExpMultiModify ozmsRegExpMultiFind_8u)
 
 # Every level of a deep search is a frame of the interpreter's files. The 32-bit Windows ABI
 # promises only 4-byte stack alignment, so its compiler realigns the functions that need more,
