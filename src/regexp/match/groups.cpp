@@ -246,12 +246,6 @@ struct EntryLevel {
     LevelUndo undo;
 };
 
-#if defined(__GNUC__)
-#define OZM_KEEP_IN_FRAME(p) __asm__ volatile("" : : "r"(p) : "memory")
-#else
-#define OZM_KEEP_IN_FRAME(p) ((void)(p))
-#endif
-
 // Fills the opening's record: false when the opening is malformed.
 OZM_NOINLINE bool openGroup(EntryLevel* E, MatchContext* ctx) {
     const int32_t open = ctx->nodeIndex;
@@ -388,8 +382,6 @@ int32_t runGroupEnd(const uint8_t* pos, int32_t remaining, MatchContext* ctx) {
     int32_t r = groupEnd(&E, ctx);
     return settleUndo(ctx, E.undo, r);
 }
-
-#undef OZM_KEEP_IN_FRAME
 
 int32_t runAtomicRepeat(const uint8_t* pos, int32_t remaining, MatchContext* ctx) {
     const LevelUndo undo = takeUndo(ctx);

@@ -26,6 +26,16 @@
 #define OZM_ALWAYS_INLINE inline
 #endif
 
+// A handler keeps its level's state in a record in its frame and tells the compiler, with this,
+// that anything may change that record: it then reads the fields from the frame after each call
+// instead of keeping copies in callee-saved registers, which every level would save again on top
+// of the record.
+#if defined(__GNUC__)
+#define OZM_KEEP_IN_FRAME(p) __asm__ volatile("" : : "r"(p) : "memory")
+#else
+#define OZM_KEEP_IN_FRAME(p) ((void)(p))
+#endif
+
 // The interpreter's functions across its files are declared hidden where they are declared, not
 // only where they are defined: a call to a function that may be preempted goes through the PLT,
 // which on 32-bit x86 keeps the caller's frame (no call in tail position), and RunNodes ends in

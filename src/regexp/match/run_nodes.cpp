@@ -301,14 +301,6 @@ struct RepeatLevel {
 
 enum : int32_t { RunGreedy = 2, RunLazy = 3 };
 
-// Lets the compiler assume that anything may change the level's fields, so that it reads them
-// from the frame after each call instead of keeping copies in callee-saved registers, which every
-// level would save again on top of the struct.
-#if defined(__GNUC__)
-#define OZM_KEEP_IN_FRAME(p) __asm__ volatile("" : : "r"(p) : "memory")
-#else
-#define OZM_KEEP_IN_FRAME(p) ((void)(p))
-#endif
 
 // A quick-check byte as RepeatLevel keeps it: a pattern value above 255 matches no byte, and
 // stays one that matches none.
@@ -529,13 +521,18 @@ inline int32_t charBeforeOut(const uint8_t* floor, const uint8_t* end) {
 // the caller's undo to settle (see LevelUndo). Their frames are the levels of every chain of
 // repetitions, so the loops here keep their state in the RepeatLevel and leave the item's work
 // to the calls above.
+// Fills the handler's level record and sets the repetition up (startRepeat).
+OZM_ALWAYS_INLINE int32_t beginRepeat(RepeatLevel* L, const uint8_t* pos, int32_t remaining, MatchContext* ctx) {
+    L->undo = takeUndo(ctx);
+    L->pos = pos;
+    L->remaining = remaining;
+    OZM_KEEP_IN_FRAME(L);
+    return startRepeat(L, ctx);
+}
+
 OZM_NOINLINE int32_t repeatGreedy(const uint8_t* pos, int32_t remaining, MatchContext* ctx) {
     RepeatLevel L;
-    L.undo = takeUndo(ctx);
-    L.pos = pos;
-    L.remaining = remaining;
-    OZM_KEEP_IN_FRAME(&L);
-    int32_t r = startRepeat(&L, ctx);
+    int32_t r = beginRepeat(&L, pos, remaining, ctx);
     if (r == RunGreedy) {
         for (;;) {
             if (L.quick >= 0 && ctx->budget >= L.levels && !(L.taken < L.remaining && L.pos[L.taken] == L.quick)) {
@@ -555,11 +552,7 @@ OZM_NOINLINE int32_t repeatGreedy(const uint8_t* pos, int32_t remaining, MatchCo
 
 OZM_NOINLINE int32_t repeatLazy(const uint8_t* pos, int32_t remaining, MatchContext* ctx) {
     RepeatLevel L;
-    L.undo = takeUndo(ctx);
-    L.pos = pos;
-    L.remaining = remaining;
-    OZM_KEEP_IN_FRAME(&L);
-    int32_t r = startRepeat(&L, ctx);
+    int32_t r = beginRepeat(&L, pos, remaining, ctx);
     if (r == RunLazy) {
         for (;;) {
             if (L.quick < 0 || (L.taken < L.remaining && L.pos[L.taken] == L.quick)) {
