@@ -68,6 +68,14 @@ TEST(MatchProgram, ItemsGreedyAndLazy) {
               "0: (0,30)");
     EXPECT_EQ(run(Program().chr('a').rep(1, Inf).limit(2), as(30, 'a')), "0: (0,30)");
     EXPECT_EQ(run(Program().chr('a').rep(2, 2).chr('x'), "aa"), "0:");
+    // [ab]*?[x]z, with the second class 32 nodes after the first, so that both use the same slot
+    // of the search's class cache: the lazy repetition still tests its own class after the
+    // continuation has tried the other one.
+    Program shared;
+    shared.node(NodeClass, 0, 2).chr('a').chr('b').lazy(0, Inf);
+    for (int i = 4; i < 32; ++i) shared.node(NodeSetOptions, 0);
+    shared.node(NodeClass, 0, 1).chr('x').chr('z');
+    EXPECT_EQ(run(shared, "aabxz"), "0: (0,5)");
 }
 
 TEST(MatchProgram, Backreferences) {
