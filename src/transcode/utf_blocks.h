@@ -21,6 +21,7 @@
 // reported written changes: partial stores put back what they cover beyond their count.
 #pragma once
 
+
 #include <emmintrin.h>
 #if OZM_UTF_SHUFFLE
 #include <smmintrin.h>
@@ -290,6 +291,143 @@ PackRun packRun(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_t d
         d += packEight(out, u, oneV, upToTwoV, notOneM, threeM);
     }
     return {UtfCursor{s, d}, ascii};
+}
+#endif
+
+#if OZM_UTF_SHUFFLE
+// Packs the one- and two-byte forms of eight units below U+0800 by one table shuffle; the store
+// reaches 16 bytes from pOut. Returns the bytes of the eight forms.
+inline uint32_t pairEight(uint8_t* pOut, __m128i u) {
+    const __m128i oneV = _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xFF80))), _mm_setzero_si128());
+    const unsigned notOneM = unitMask(oneV) ^ 0xFFu;
+    const __m128i last6 = _mm_or_si128(_mm_and_si128(u, _mm_set1_epi16(0x3F)), _mm_set1_epi16(0x80));
+    const __m128i two = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(u, 6), _mm_set1_epi16(0xC0)), _mm_slli_epi16(last6, 8));
+    storeBlock(pOut, _mm_shuffle_epi8(select(oneV, u, two), loadBlock(kPairPack.shuffle[notOneM])));
+    return 8 + kBitCounts.n[notOneM];
+}
+
+// Byte shuffles for anyEight: unit i's word holds [u & 0x7F, 0x80 | last six bits, 0xE0 | top
+// four bits, 0xC0 | bits 6-10 (a two-byte form's lead) or 0x80 | bits 6-11 (a three-byte form's
+// middle byte)]; a one-byte form is byte 0, a two-byte form bytes 3, 1, a three-byte form bytes
+// 2, 3, 1. Entry (notOne | three << 4) as in kPack.
+constexpr PackTable makeWordPackTable() {
+    PackTable t{};
+    for (int idx = 0; idx < 256; ++idx) {
+        int p = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int b = 4 * i;
+            if ((idx >> (4 + i)) & 1) {
+                t.e[idx].shuffle[p++] = static_cast<uint8_t>(b + 2);
+                t.e[idx].shuffle[p++] = static_cast<uint8_t>(b + 3);
+                t.e[idx].shuffle[p++] = static_cast<uint8_t>(b + 1);
+            } else if ((idx >> i) & 1) {
+                t.e[idx].shuffle[p++] = static_cast<uint8_t>(b + 3);
+                t.e[idx].shuffle[p++] = static_cast<uint8_t>(b + 1);
+            } else {
+                t.e[idx].shuffle[p++] = static_cast<uint8_t>(b);
+            }
+        }
+        t.e[idx].len = static_cast<uint32_t>(p);
+        for (; p < 16; ++p) t.e[idx].shuffle[p] = 0x80;
+    }
+    return t;
+}
+constexpr PackTable kWordPack = makeWordPackTable();
+
+// Packs the forms of eight units without surrogates, in any mix of lengths; the stores reach up
+// to 28 bytes from pOut. Returns the bytes of the eight forms, or unless `whole` of the first
+// `count` (0 to 8).
+inline uint32_t anyEight(uint8_t* pOut, __m128i u, uint32_t count = 8, bool whole = true) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i oneV = _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
+    const __m128i upToTwoV = _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xF800))), zero);
+    const unsigned classM = byteMask(_mm_packs_epi16(oneV, upToTwoV)) ^ 0xFFFFu;
+    const unsigned notOneM = classM & 0xFF, threeM = classM >> 8;
+    // Low byte and last six bits: the low byte copied to both halves, masked.
+    const __m128i dupLow = _mm_setr_epi8(0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14);
+    const __m128i low = _mm_or_si128(_mm_and_si128(_mm_shuffle_epi8(u, dupLow), _mm_set1_epi16(0x3F7F)),
+                                     _mm_set1_epi16(static_cast<short>(0x8000)));
+    // (u >> 12) in the low byte, bits 6-11 in the high byte by one multiply-add, then the lead
+    // marks; a three-byte lane's high byte becomes a continuation byte.
+    const __m128i bits = _mm_and_si128(_mm_srli_epi16(u, 4), _mm_set1_epi16(0x0FFC));
+    __m128i high = _mm_or_si128(_mm_maddubs_epi16(bits, _mm_set1_epi16(0x0140)), _mm_set1_epi16(static_cast<short>(0xC0E0)));
+    high = _mm_xor_si128(high, _mm_andnot_si128(upToTwoV, _mm_set1_epi16(0x4000)));
+    const PackEntry& e0 = kWordPack.e[(notOneM & 0xF) | ((threeM & 0xF) << 4)];
+    const PackEntry& e1 = kWordPack.e[(notOneM >> 4) | (threeM & 0xF0)];
+    storeBlock(pOut, _mm_shuffle_epi8(_mm_unpacklo_epi16(low, high), loadBlock(e0.shuffle)));
+    storeBlock(pOut + e0.len, _mm_shuffle_epi8(_mm_unpackhi_epi16(low, high), loadBlock(e1.shuffle)));
+    if (whole) return e0.len + e1.len;
+    const unsigned below = (1u << count) - 1;
+    return count + kBitCounts.n[notOneM & below] + kBitCounts.n[threeM & below];
+}
+
+// Converts chunks of 32 units (64 bytes) by a few range checks over the whole chunk: all ASCII,
+// all below U+0800 (table shuffles of one- and two-byte forms) or no surrogates (any mix). A
+// chunk with a surrogate is converted up to the first one, and a pair there in four bytes; any
+// other surrogate ends the run before it, for the block steps. Runs while at least 64 source
+// units and 176 bytes of room are left: a chunk makes at most 97 bytes and its stores reach up
+// to 24 bytes past them, and the run leaves off with at least 24 source units whose output (at
+// most 72 bytes) fits in the room left; the steps after it write that output in order over those
+// bytes, so nothing past the output is changed in the end.
+template <bool bigEndian>
+UtfCursor chunkRun16To8(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_t dstLen, UtfCursor at) {
+    uint32_t s = at.src, d = at.dst;
+    while (srcLen - s >= 64 && dstLen - d >= 176) {
+        __m128i v[4];
+        for (int k = 0; k < 4; ++k) {
+            v[k] = loadBlock(pSrc + s + 8 * k);
+            if (bigEndian) v[k] = swapUnits(v[k]);
+        }
+        const __m128i any = _mm_or_si128(_mm_or_si128(v[0], v[1]), _mm_or_si128(v[2], v[3]));
+        uint8_t* out = pDst + d;
+        if (_mm_testz_si128(any, _mm_set1_epi16(static_cast<short>(0xFF80)))) {
+            storeBlock(out, _mm_packus_epi16(v[0], v[1]));
+            storeBlock(out + 16, _mm_packus_epi16(v[2], v[3]));
+            s += 32;
+            d += 32;
+            continue;
+        }
+        if (_mm_testz_si128(any, _mm_set1_epi16(static_cast<short>(0xF800)))) {
+            uint32_t n = pairEight(out, v[0]);
+            n += pairEight(out + n, v[1]);
+            n += pairEight(out + n, v[2]);
+            n += pairEight(out + n, v[3]);
+            s += 32;
+            d += n;
+            continue;
+        }
+        const __m128i top5 = _mm_set1_epi16(static_cast<short>(0xF800)), surrogates = _mm_set1_epi16(static_cast<short>(0xD800));
+        __m128i sur[4];
+        for (int k = 0; k < 4; ++k) sur[k] = _mm_cmpeq_epi16(_mm_and_si128(v[k], top5), surrogates);
+        const __m128i anySur = _mm_or_si128(_mm_or_si128(sur[0], sur[1]), _mm_or_si128(sur[2], sur[3]));
+        if (_mm_testz_si128(anySur, anySur)) {
+            uint32_t n = anyEight(out, v[0]);
+            n += anyEight(out + n, v[1]);
+            n += anyEight(out + n, v[2]);
+            n += anyEight(out + n, v[3]);
+            s += 32;
+            d += n;
+            continue;
+        }
+        const uint32_t surM = byteMask(_mm_packs_epi16(sur[0], sur[1])) | (byteMask(_mm_packs_epi16(sur[2], sur[3])) << 16);
+        const uint32_t k = static_cast<uint32_t>(__builtin_ctz(surM));
+        const uint16_t rawHi = loadUnit(pSrc + s + k), rawLo = loadUnit(pSrc + s + k + 1);
+        const uint32_t hi = bigEndian ? static_cast<uint16_t>((rawHi << 8) | (rawHi >> 8)) : rawHi;
+        const uint32_t lo = bigEndian ? static_cast<uint16_t>((rawLo << 8) | (rawLo >> 8)) : rawLo;
+        if (hi > 0xDBFF || lo < 0xDC00 || lo > 0xDFFF) break;
+        uint32_t n = 0;
+        for (uint32_t b = 0; 8 * b < k; ++b) {
+            const uint32_t left = k - 8 * b;
+            n += anyEight(out + n, v[b], left < 8 ? left : 8, left >= 8);
+        }
+        const uint32_t value = 0x10000 + (((hi & 0x3FF) << 10) | (lo & 0x3FF));
+        const uint8_t four[4] = {static_cast<uint8_t>(0xF0 | (value >> 18)), static_cast<uint8_t>(0x80 | ((value >> 12) & 0x3F)),
+                                 static_cast<uint8_t>(0x80 | ((value >> 6) & 0x3F)), static_cast<uint8_t>(0x80 | (value & 0x3F))};
+        memcpy(out + n, four, 4);
+        s += k + 2;
+        d += n + 4;
+    }
+    return UtfCursor{s, d};
 }
 #endif
 
@@ -590,7 +728,23 @@ UtfCursor utf16To8Blocks(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, u
     // Long ASCII runs are tried only after a block of ASCII: on mixed text a test of the next
     // unit is a branch that mispredicts on every other word.
     bool afterAscii = true;
+#if OZM_UTF_SHUFFLE
+    uint32_t chunkFrom = 0;
+#endif
     while (srcLen - s >= 8) {
+#if OZM_UTF_SHUFFLE
+        // Chunks first; after one that stops at a surrogate out of pairs, the block steps take
+        // the next 64 units, so malformed text is not loaded twice over.
+        if (s >= chunkFrom) {
+            const UtfCursor run = chunkRun16To8<bigEndian>(pSrc, srcLen, pDst, dstLen, UtfCursor{s, d});
+            if (run.src != s) {
+                s = run.src;
+                d = run.dst;
+                continue;
+            }
+            chunkFrom = s + 64;
+        }
+#endif
         while (afterAscii && srcLen - s >= 32 && dstLen - d >= 32 && (loadUnit(pSrc + s) & (bigEndian ? 0x80FF : 0xFF80)) == 0) {
             __m128i a = loadBlock(pSrc + s), b = loadBlock(pSrc + s + 8);
             __m128i c = loadBlock(pSrc + s + 16), e = loadBlock(pSrc + s + 24);
