@@ -546,6 +546,97 @@ __attribute__((noinline)) UtfCursor decodeRun(const uint8_t* pSrc, uint32_t srcL
 }
 #endif
 
+#if OZM_UTF_SHUFFLE
+// Shuffles that gather the 16-bit lanes of a byte mask's set bits (bit i: lane i) into the first
+// lanes, lowest first; the lanes after them zero.
+struct LaneGatherTable {
+    uint8_t shuffle[256][16];
+};
+constexpr LaneGatherTable makeLaneGatherTable() {
+    LaneGatherTable t{};
+    for (int m = 0; m < 256; ++m) {
+        int p = 0;
+        for (int i = 0; i < 8; ++i)
+            if ((m >> i) & 1) {
+                t.shuffle[m][p++] = static_cast<uint8_t>(2 * i);
+                t.shuffle[m][p++] = static_cast<uint8_t>(2 * i + 1);
+            }
+        for (; p < 16; ++p) t.shuffle[m][p] = 0x80;
+    }
+    return t;
+}
+constexpr LaneGatherTable kLaneGather = makeLaneGatherTable();
+
+// Decodes a block of 16 bytes of ASCII and regular two-byte characters (Cyrillic, Greek,
+// Hebrew, Arabic text and the like), `next` holding the 16 bytes from its second byte on: every
+// byte's value as if a character started there, in 16-bit lanes, then the lanes of `startsM`
+// (the characters' first bytes) gathered. Returns the units written; the stores reach up to 16
+// units from pOut, and unless `exact` up to 8 units past the units returned.
+template <bool bigEndian, bool exact>
+inline uint32_t decodePairBlock(uint16_t* pOut, __m128i v, __m128i next, unsigned startsM) {
+    const __m128i w0 = _mm_unpacklo_epi8(v, next), w1 = _mm_unpackhi_epi8(v, next);
+    auto value = [](__m128i w) {
+        const __m128i two = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(w, _mm_set1_epi16(0x1F)), 6),
+                                         _mm_and_si128(_mm_srli_epi16(w, 8), _mm_set1_epi16(0x3F)));
+        const __m128i asciiV = _mm_cmpeq_epi16(_mm_and_si128(w, _mm_set1_epi16(0x80)), _mm_setzero_si128());
+        __m128i units = select(asciiV, _mm_and_si128(w, _mm_set1_epi16(0xFF)), two);
+        return bigEndian ? swapUnits(units) : units;
+    };
+    const unsigned loM = startsM & 0xFF, hiM = startsM >> 8;
+    const uint32_t loCount = kBitCounts.n[loM], hiCount = kBitCounts.n[hiM];
+    storeBlock(pOut, _mm_shuffle_epi8(value(w0), loadBlock(kLaneGather.shuffle[loM])));
+    const __m128i high = _mm_shuffle_epi8(value(w1), loadBlock(kLaneGather.shuffle[hiM]));
+    if (exact) {
+        storeUnitsBelow(pOut + loCount, 8, high, _mm_setzero_si128(), hiCount);
+    } else {
+        storeBlock(pOut + loCount, high);
+    }
+    return loCount + hiCount;
+}
+
+// Chunks of 64 bytes of ASCII and two-byte characters, proven by masks over the whole chunk
+// (every continuation byte right after a two-byte lead, every such lead right before one), from
+// `at` on, until a chunk that holds anything else; while 65 source bytes and 64 units of room are
+// left. A lead in the last byte waits for the next chunk. The advance depends on the masks alone,
+// once per chunk; all stores stay inside the chunk's output.
+template <bool bigEndian>
+UtfCursor pairRun(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uint32_t dstLen, UtfCursor at) {
+    uint32_t s = at.src, d = at.dst;
+    while (srcLen - s >= 65 && dstLen - d >= 64) {
+        __m128i v[5];
+        for (int k = 0; k < 4; ++k) v[k] = loadBlock(pSrc + s + 16 * k);
+        v[4] = _mm_insert_epi8(_mm_setzero_si128(), pSrc[s + 64], 0);
+        uint64_t nonAscii = 0, cont = 0, lead = 0;
+        for (int k = 0; k < 4; ++k) {
+            nonAscii |= uint64_t(byteMask(v[k])) << (16 * k);
+            cont |= uint64_t(byteMask(_mm_cmplt_epi8(v[k], _mm_set1_epi8(static_cast<char>(0xC0))))) << (16 * k);
+            lead |= uint64_t(byteMask(_mm_and_si128(_mm_cmpgt_epi8(v[k], _mm_set1_epi8(static_cast<char>(0xC1))),
+                                                    _mm_cmplt_epi8(v[k], _mm_set1_epi8(static_cast<char>(0xE0))))))
+                    << (16 * k);
+        }
+        // Every non-ASCII byte a continuation or a lead, and the continuations exactly the bytes
+        // after the leads (a lead in byte 63 has its continuation outside the chunk: not taken).
+        const uint64_t last = lead >> 63;
+        if ((nonAscii & ~(cont | lead)) != 0 || cont != (lead << 1)) break;
+        uint16_t* out = pDst + d;
+        if (nonAscii == 0) {
+            for (int k = 0; k < 4; ++k) widenAscii(out + 16 * k, v[k], bigEndian);
+            s += 64;
+            d += 64;
+            continue;
+        }
+        const uint64_t starts = ~cont & ~(last << 63);
+        uint32_t n = decodePairBlock<bigEndian, false>(out, v[0], _mm_alignr_epi8(v[1], v[0], 1), unsigned(starts) & 0xFFFF);
+        n += decodePairBlock<bigEndian, false>(out + n, v[1], _mm_alignr_epi8(v[2], v[1], 1), unsigned(starts >> 16) & 0xFFFF);
+        n += decodePairBlock<bigEndian, false>(out + n, v[2], _mm_alignr_epi8(v[3], v[2], 1), unsigned(starts >> 32) & 0xFFFF);
+        n += decodePairBlock<bigEndian, true>(out + n, v[3], _mm_alignr_epi8(v[4], v[3], 1), unsigned(starts >> 48));
+        s += 64 - uint32_t(last);
+        d += n;
+    }
+    return UtfCursor{s, d};
+}
+#endif
+
 template <bool bigEndian>
 UtfCursor utf8To16Blocks(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uint32_t dstLen) {
     const __m128i zero = _mm_setzero_si128();
@@ -659,6 +750,18 @@ UtfCursor utf8To16Blocks(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, u
             d += 15;
             continue;
         }
+#if OZM_UTF_SHUFFLE
+        if ((asciiM | lead2M | contM) == 0xFFFF && contM == ((lead2M << 1) & 0xFFFF)) {
+            // ASCII and two-byte characters only, each continuation byte after a lead: text
+            // of such characters goes on in chunks.
+            const UtfCursor next = pairRun<bigEndian>(pSrc, srcLen, pDst, dstLen, UtfCursor{s, d});
+            if (next.src != s) {
+                s = next.src;
+                d = next.dst;
+                continue;
+            }
+        }
+#endif
         const uint32_t asciiAt = static_cast<uint32_t>(__builtin_ctz(asciiM | 0x10000));
         if (isOneBit(asciiM & 0x7FFF) && (asciiAt & 1) == 0) {
             // Two-byte characters around one ASCII byte at `asciiAt` (words of Cyrillic, Greek

@@ -416,6 +416,40 @@ TEST_P(ConvertUtf, ChunksWithOneOddUnitAtEveryPositionMatchRules) {
     }
 }
 
+// Text of ASCII and two-byte characters (the shape of Cyrillic text), 64-byte chunks of it, with
+// one odd byte at each position (a stray continuation, a lead that starts another form or none,
+// a cut sequence, an ASCII byte that cuts a pair): the rule path's result, whole and at
+// capacities that stop inside a chunk.
+TEST_P(ConvertUtf, TwoByteChunksWithOneOddByteAtEveryPositionMatchRules) {
+    ozmtest::Rng rng(13);
+    for (int round = 0; round < 3; ++round) {
+        Bytes base;
+        while (base.size() < 300) {
+            if (rng.range(0, 99) < 30 + 30 * round) {
+                base.push_back(static_cast<uint8_t>(rng.range(0x20, 0x7E)));
+            } else {
+                const uint32_t v = static_cast<uint32_t>(rng.range(0x80, 0x7FF));
+                base.insert(base.end(), {uint8_t(0xC0 | v >> 6), uint8_t(0x80 | (v & 0x3F))});
+            }
+        }
+        for (const uint8_t odd : {0x80, 0xBF, 0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xE3, 0xF0, 0xF8, 0xFE, 0xFF, 0x41}) {
+            for (size_t at = 0; at < base.size(); ++at) {
+                Bytes src = base;
+                src[at] = odd;
+                for (int bigEndian = 0; bigEndian <= 1; ++bigEndian) {
+                    const uint32_t full = uint32_t(2 * src.size());
+                    ASSERT_EQ(export8To16(src, full, bigEndian), rules8To16(src, full, bigEndian)) << int(odd) << " at " << at;
+                    for (int k = 0; k < 3; ++k) {
+                        const uint32_t capacity = static_cast<uint32_t>(rng.range(0, src.size()));
+                        ASSERT_EQ(export8To16(src, capacity, bigEndian), rules8To16(src, capacity, bigEndian))
+                            << int(odd) << " at " << at << " capacity " << capacity;
+                    }
+                }
+            }
+        }
+    }
+}
+
 // Sources flush against either guard and destinations flush against the trailing guard, for
 // every capacity from 0 to the whole output: the result is the rule path's, and resuming where
 // each call stopped with the same capacity rebuilds the one-call result.
