@@ -361,10 +361,11 @@ inline uint32_t anyEight(uint8_t* pOut, __m128i u, uint32_t count = 8, bool whol
     return count + kBitCounts.n[notOneM & below] + kBitCounts.n[threeM & below];
 }
 
-// Converts chunks of 32 units (64 bytes) by a few range checks over the whole chunk: all ASCII,
-// all below U+0800 (table shuffles of one- and two-byte forms) or no surrogates (any mix). A
-// chunk with a surrogate is converted up to the first one, and a pair there in four bytes; any
-// other surrogate ends the run before it, for the block steps. Runs while at least 64 source
+// Converts chunks of 32 units (64 bytes) by range checks over the whole chunk: all ASCII, or all
+// below U+0800 (table shuffles of one- and two-byte forms). Any other chunk advances by its first
+// half, checked the same way and else for surrogates: without one, any mix of forms; with one,
+// the units up to it, and a pair there in four bytes; any other surrogate ends the run before
+// it, for the block steps. Runs while at least 64 source
 // units and 176 bytes of room are left: a chunk makes at most 97 bytes and its stores reach up
 // to 24 bytes past them, and the run leaves off with at least 24 source units whose output (at
 // most 72 bytes) fits in the room left; the steps after it write that output in order over those
@@ -396,20 +397,32 @@ UtfCursor chunkRun16To8(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, ui
             d += n;
             continue;
         }
-        const __m128i top5 = _mm_set1_epi16(static_cast<short>(0xF800)), surrogates = _mm_set1_epi16(static_cast<short>(0xD800));
-        __m128i sur[4];
-        for (int k = 0; k < 4; ++k) sur[k] = _mm_cmpeq_epi16(_mm_and_si128(v[k], top5), surrogates);
-        const __m128i anySur = _mm_or_si128(_mm_or_si128(sur[0], sur[1]), _mm_or_si128(sur[2], sur[3]));
-        if (_mm_testz_si128(anySur, anySur)) {
-            uint32_t n = anyEight(out, v[0]);
-            n += anyEight(out + n, v[1]);
-            n += anyEight(out + n, v[2]);
-            n += anyEight(out + n, v[3]);
-            s += 32;
-            d += n;
+        // Text that mixes longer forms goes on by halves of the chunk, so that its runs of ASCII
+        // and of short forms still take the cheaper steps.
+        const __m128i half = _mm_or_si128(v[0], v[1]);
+        if (_mm_testz_si128(half, _mm_set1_epi16(static_cast<short>(0xFF80)))) {
+            storeBlock(out, _mm_packus_epi16(v[0], v[1]));
+            s += 16;
+            d += 16;
             continue;
         }
-        const uint32_t surM = byteMask(_mm_packs_epi16(sur[0], sur[1])) | (byteMask(_mm_packs_epi16(sur[2], sur[3])) << 16);
+        if (_mm_testz_si128(half, _mm_set1_epi16(static_cast<short>(0xF800)))) {
+            const uint32_t n = pairEight(out, v[0]);
+            d += n + pairEight(out + n, v[1]);
+            s += 16;
+            continue;
+        }
+        const __m128i top5 = _mm_set1_epi16(static_cast<short>(0xF800)), surrogates = _mm_set1_epi16(static_cast<short>(0xD800));
+        const __m128i sur0 = _mm_cmpeq_epi16(_mm_and_si128(v[0], top5), surrogates);
+        const __m128i sur1 = _mm_cmpeq_epi16(_mm_and_si128(v[1], top5), surrogates);
+        const __m128i anySur = _mm_or_si128(sur0, sur1);
+        if (_mm_testz_si128(anySur, anySur)) {
+            const uint32_t n = anyEight(out, v[0]);
+            d += n + anyEight(out + n, v[1]);
+            s += 16;
+            continue;
+        }
+        const uint32_t surM = byteMask(_mm_packs_epi16(sur0, sur1));
         const uint32_t k = static_cast<uint32_t>(__builtin_ctz(surM));
         const uint16_t rawHi = loadUnit(pSrc + s + k), rawLo = loadUnit(pSrc + s + k + 1);
         const uint32_t hi = bigEndian ? static_cast<uint16_t>((rawHi << 8) | (rawHi >> 8)) : rawHi;
