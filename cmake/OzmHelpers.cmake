@@ -36,3 +36,17 @@ function(ozm_bench name)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE ozmbench_support)
 endfunction()
+
+# ozm_dependency(NAME FOUND for-what): reports a missing dependency of the tests, benchmarks or
+# tool. With OZM_REQUIRE_DEPS (set by the presets) it stops the configuration, unless NAME is in
+# OZM_OPTIONAL_DEPS (the dependencies a preset's target may lack); otherwise one message says
+# what is skipped. FOUND is the result of the search (true when found).
+function(ozm_dependency name found what)
+  if(found)
+    return()
+  endif()
+  if(OZM_REQUIRE_DEPS AND NOT name IN_LIST OZM_OPTIONAL_DEPS)
+    message(FATAL_ERROR "${name} not found: needed for ${what} (OZM_REQUIRE_DEPS is ON)")
+  endif()
+  message(STATUS "${name} not found: ${what} skipped")
+endfunction()

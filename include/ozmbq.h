@@ -66,7 +66,7 @@ enum {
     ozmErrRegExpBackref = -185,     /* pattern: bad back-reference; format: bad '$'             */
     ozmErrRegExpGroup = -186,       /* pattern: malformed, unbalanced or too deep group         */
     ozmErrRegExpQuantifier = -187,  /* pattern: bad quantifier                                  */
-    ozmErrMatchLimit = -188,        /* reserved: no function returns it                         */
+    ozmErrMatchLimit = -188,        /* a search reached its match limit or its step bound       */
     ozmErrBadState = -189,          /* not a compiled pattern (no magic word)                   */
     ozmErrRegExpOption = -190       /* a letter in the options string that is not an option     */
 };
@@ -433,10 +433,82 @@ OZM_API void OZM_STDCALL ozmsRegExpFree(ozmRegExpState* pState);
 OZM_API ozmStatus OZM_STDCALL ozmsRegExpSetMatchLimit(int32_t matchLimit, ozmRegExpState* pState);
 OZM_API ozmStatus OZM_STDCALL ozmsRegExpSetFormat(ozmRegExpFormat fmt, ozmRegExpState* pState);
 
+/* ozmsRegExpFind_8u (pSrc, srcLen, pState, pFind, pNumFind): searches pSrc[0 .. srcLen-1] with the
+ *   compiled pattern; *pNumFind is the capacity of pFind in records on entry and the number of
+ *   records written on return. Statuses, in check order: ozmErrNullPtr (pSrc, pState, pFind,
+ *   pNumFind), ozmErrLength (srcLen < 0), ozmErrSize (*pNumFind < 1), ozmErrBadState (pState is
+ *   not a compiled pattern); nothing is written on these. A record is (pointer into pSrc, length),
+ *   or (null, -1) for a group that took no part. Without the g option: the first match, record 0
+ *   the whole match and then the groups in number order, as many as fit (ozmWrnFindTruncated
+ *   when not all of them fit). With g: every match in turn, each giving its group records only
+ *   (or its whole-match record when the pattern has no groups); after an empty match the search
+ *   tries once more for a one-character match at the same place, then steps one character on
+ *   (one byte in byte format); ozmWrnFindTruncated when fewer records than one match gives fit.
+ *   No match: ozmOk with *pNumFind = 0. ozmErrMatchLimit, with *pNumFind = 0, when the search
+ *   needed more nesting than the match limit or more than max(10^8, 10^4 x the limit) steps at
+ *   one start position (in find-all mode earlier records may have been written); a search within
+ *   both bounds is never cut short. */
 OZM_API ozmStatus OZM_STDCALL ozmsRegExpFind_8u(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pState, ozmRegExpFind* pFind, int32_t* pNumFind);
+
+/* Replacement. A format is parsed once into an ozmRegExpReplaceState of the size that
+ * ozmsRegExpReplaceGetSize gives (16 + 16 x n bytes for a format of n bytes on 64-bit targets,
+ * 12 + 12 x n on 32-bit ones) and serves any number of replacements with any pattern. Its text
+ * pieces point into the format string, which must stay alive and unchanged as long as the
+ * state is used. Format syntax: "$&" the whole match, "$" and decimal digits that group (leading
+ * zeros allowed), "\" makes the next byte literal ("\$" is a '$', "\\" one backslash, a final
+ * backslash is dropped), every other byte stands for itself. "$0", "$00" and a '$' followed by
+ * anything else are errors. A reference to a group that took no part, or whose record the search
+ * did not deliver, gives nothing.
+ *
+ * ozmsRegExpReplaceGetSize: ozmErrNullPtr (pSize null), ozmErrLength (a format whose state size
+ *   would not fit a signed 32-bit count), else ozmOk; a null format counts as empty.
+ * ozmsRegExpReplaceInit: ozmErrNullPtr (pReplaceState null), ozmErrLength (as above, nothing
+ *   written), ozmErrRegExpBackref (a bad '$'; the state is then unusable), else ozmOk. A null
+ *   format gives an empty state: every match is deleted.
+ * ozmsRegExpReplace_8u copies *pSrcLen subject bytes to pDst (capacity *pDstLen) with the first
+ *   match replaced, or every match when the pattern was compiled with "g". The output is built
+ *   in pieces (text before, between and after the matches, each replacement whole), and a piece
+ *   is written only when a byte of the capacity stays free after it, so a replaced output always
+ *   ends at least one byte short of the capacity. When a piece does not fit, the call ends at the
+ *   last complete step: *pSrcLen is the number of subject bytes that the output covers and
+ *   *pDstLen the number of bytes written (text before the first match not fitting: 0 and 0;
+ *   between matches or after the last one: through the previous replacement; a replacement:
+ *   through the text before its match). Without a match the subject is copied as far as the
+ *   capacity goes, all of it usable, and both counts are that length. pFind (capacity
+ *   *pNumFind records) receives the match records, record 0 of each match first, and *pNumFind
+ *   their number; matches beyond its room are not replaced.
+ *   Statuses, in check order: ozmErrNullPtr (pSrc, pSrcLen, pState, pDst, pReplaceState, pDstLen,
+ *   pNumFind, pFind null), ozmErrSize (*pSrcLen, then *pDstLen below 1), nothing written; then
+ *   the search's status: ozmOk, ozmWrnFindTruncated (records left out for lack of room),
+ *   ozmErrSize (*pNumFind below 1: the subject is copied as without a match), ozmErrBadState
+ *   (not a compiled pattern) or ozmErrMatchLimit (the match limit stopped the search); with the
+ *   last two nothing is written and both counts are 0, never a partly replaced output. */
 OZM_API ozmStatus OZM_STDCALL ozmsRegExpReplaceGetSize(const char* pFormat, int32_t* pSize);
 OZM_API ozmStatus OZM_STDCALL ozmsRegExpReplaceInit(const char* pFormat, ozmRegExpReplaceState* pReplaceState);
 OZM_API ozmStatus OZM_STDCALL ozmsRegExpReplace_8u(const uint8_t* pSrc, int32_t* pSrcLen, uint8_t* pDst, int32_t* pDstLen, ozmRegExpFind* pFind, int32_t* pNumFind, ozmRegExpState* pState, ozmRegExpReplaceState* pReplaceState);
+
+/* The multi-pattern table: up to maxNum compiled patterns, which the caller owns and which
+ * must outlive their slots, each under a nonzero id (ids need not be unique). Size: 24 + 12 x
+ * maxNum bytes on 64-bit targets, 12 + 8 x maxNum on 32-bit ones.
+ * ozmsRegExpMultiGetSize: ozmErrNullPtr (pSize null), ozmErrSize (maxNum 0, or a size that would
+ *   not fit a signed 32-bit count), else the size and ozmOk.
+ * ozmsRegExpMultiInit: ozmErrNullPtr, ozmErrSize (as GetSize); every slot made free.
+ * ozmsRegExpMultiInitAlloc: ozmErrNullPtr (ppMultiState null), ozmErrSize (as GetSize), then
+ *   allocates and initialises the table; a failed allocation stores null and returns
+ *   ozmErrNullPtr. Release it with ozmsRegExpMultiFree (the patterns are not released).
+ * ozmsRegExpMultiAdd: ozmErrNullPtr (pState, pMultiState null), ozmErrBadId (id 0),
+ *   ozmErrNoMemory (no free slot; nothing changes); the lowest free slot takes the pattern.
+ * ozmsRegExpMultiDelete: ozmErrNullPtr, ozmErrBadId (id 0), ozmErrNotFound (no slot holds the
+ *   id; nothing changes); the lowest slot with the id is freed.
+ * ozmsRegExpMultiModify: ozmErrNullPtr (pState, pMultiState null), ozmErrBadId, ozmErrNotFound;
+ *   the lowest slot with the id takes the pattern and keeps its id.
+ * ozmsRegExpMultiFind_8u: ozmErrNullPtr (pSrc, pMultiState, pMultiFind null), ozmErrSize (srcLen
+ *   below 1; ozmsRegExpFind_8u alone accepts 0), else ozmOk. pMultiFind has one record per slot:
+ *   for each slot holding a pattern, in slot order, ozmsRegExpFind_8u runs with the record's pFind
+ *   and numFind, and the record gets used = 1, the slot's id, the records written in numFind and
+ *   that search's own status (ozmErrMatchLimit, ozmErrSize for a numFind below 1, ...), which
+ *   does not stop the other patterns. Records of free slots are not touched. A table is
+ *   searched by one thread at a time, since its patterns' blocks are the searches' storage. */
 OZM_API ozmStatus OZM_STDCALL ozmsRegExpMultiGetSize(uint32_t maxNum, int32_t* pSize);
 OZM_API ozmStatus OZM_STDCALL ozmsRegExpMultiInit(ozmRegExpMultiState* pMultiState, uint32_t maxNum);
 OZM_API ozmStatus OZM_STDCALL ozmsRegExpMultiInitAlloc(ozmRegExpMultiState** ppMultiState, uint32_t maxNum);
@@ -444,7 +516,8 @@ OZM_API ozmStatus OZM_STDCALL ozmsRegExpMultiAdd(ozmRegExpState* pState, uint32_
 OZM_API ozmStatus OZM_STDCALL ozmsRegExpMultiDelete(uint32_t id, ozmRegExpMultiState* pMultiState);
 OZM_API ozmStatus OZM_STDCALL ozmsRegExpMultiModify(ozmRegExpState* pState, uint32_t id, ozmRegExpMultiState* pMultiState);
 OZM_API ozmStatus OZM_STDCALL ozmsRegExpMultiFind_8u(const uint8_t* pSrc, int32_t srcLen, ozmRegExpMultiFind* pMultiFind, ozmRegExpMultiState* pMultiState);
-/* Releases a table from ozmsRegExpMultiInitAlloc; the same implementation as ozmsRegExpFree. */
+/* Releases a table from ozmsRegExpMultiInitAlloc (the patterns in it are not released); the same
+   implementation as ozmsRegExpFree. */
 OZM_API void OZM_STDCALL ozmsRegExpMultiFree(ozmRegExpMultiState* pMultiState);
 
 #ifdef __cplusplus

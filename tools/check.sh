@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite in every CI configuration: x86-64 release (with the
 # installed-package consumer test), AddressSanitizer + UndefinedBehaviorSanitizer, i386 (-m32),
-# the portable build, and the 32-bit Windows cross build, whose tests (the export table and the
-# C consumer through the import library among them) run under Wine.
+# the portable build, the 32-bit Windows cross build, whose tests (the export table and the
+# C consumer through the import library among them) run under Wine, and a bounded libFuzzer run
+# of the regexp harnesses (tools/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/packages.sh
 ozm_need_architecture i386
 ozm_need_packages cmake g++ make pkg-config binutils libgtest-dev googletest libbenchmark-dev \
-    libcli11-dev libicu-dev g++-multilib g++-mingw-w64-i686-posix binutils-mingw-w64-i686 \
-    wine wine32
+    libcli11-dev libicu-dev libpcre2-dev libre2-dev g++-multilib g++-mingw-w64-i686-posix \
+    binutils-mingw-w64-i686 wine wine32 clang libclang-rt-14-dev
 
 jobs=$(nproc)
 passed=0
@@ -45,5 +46,12 @@ echo "mingw32 under Wine: $passed passed, $failed failed"
 for preset in release portable i386 asan-ubsan; do
     run_preset "$preset" || status=1
 done
+# One minute per harness: about three minutes in all.
+echo "=== fuzz"
+if bash tools/fuzz.sh 60; then
+    passed=$((passed + 1))
+else
+    failed=$((failed + 1)); status=1
+fi
 echo "check: $passed passed, $failed failed"
 exit $status

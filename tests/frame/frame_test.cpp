@@ -123,25 +123,12 @@ TEST(EntryTable, CallsReachTheirImplementation) {
     EXPECT_EQ(index, 4);
 }
 
-// The slots whose family is not built yet: the regular-expression search, replacement and the
-// multi-pattern table. An unbuilt status export answers ozmErrBadArg and writes nothing.
+// Every family is built: no slot of the entry table is left on the placeholder.
 TEST(EntryTable, PlaceholderSlots) {
-    const std::set<std::string> unbuilt = {
-        "ozmsRegExpFind_8u", "ozmsRegExpMultiAdd", "ozmsRegExpMultiDelete", "ozmsRegExpMultiFind_8u",
-        "ozmsRegExpMultiGetSize", "ozmsRegExpMultiInit", "ozmsRegExpMultiInitAlloc", "ozmsRegExpMultiModify",
-        "ozmsRegExpReplaceGetSize", "ozmsRegExpReplaceInit", "ozmsRegExpReplace_8u"};
-    size_t count = 0;
-    for (int i = 0; i < ozmEntryCount; ++i) {
-        if (!ozmEntryIsPlaceholder[i]) continue;
-        ++count;
-        EXPECT_EQ(unbuilt.count(ozmEntryNames[i]), 1u) << ozmEntryNames[i] << " is not built";
-    }
-    EXPECT_EQ(count, unbuilt.size());
-    int32_t size = 77;
-    if (unbuilt.count("ozmsRegExpMultiGetSize") != 0) {
-        EXPECT_EQ(ozmsRegExpMultiGetSize(4, &size), ozmErrBadArg);
-        EXPECT_EQ(size, 77);
-    }
+    std::string pending;
+    for (int i = 0; i < ozmEntryCount; ++i)
+        if (ozmEntryIsPlaceholder[i]) pending += std::string(" ") + ozmEntryNames[i];
+    EXPECT_EQ(pending, "") << "slots on the placeholder";
 }
 
 // The public records keep the 32-bit layouts byte for byte on 32-bit targets and the documented

@@ -52,6 +52,9 @@ const ProgramCase kPrograms[] = {
     {"\\d+\\d*", "", "Type'd' | Repeat{1,inf}", -1, 0},
     {"\\d*?\\d+?", "", "Type'd' | RepeatLazy{1,inf}", -1, 0},
     {"\\w\\w{2}", "", "Type'w' | Repeat{3,3}", -1, 0},
+    // The last item of a class is no item to merge with.
+    {"[b\\d]\\d", "", "Class[Char'b' Type'd'] | Type'd'", -1, 0},
+    {"[b\\d]*\\d", "", "Class[Char'b' Type'd'] | Repeat{0,inf} | Type'd'", -1, 0},
     {"a *", "x", "Char'a' | Repeat{0,inf}", -1, 0},
     {"a b", "x", "Char'a' | Char'b'", 1, 1},
     {"ab *", "x", "Char'a' | Char'b' | Repeat{0,inf}", -1, 1},

@@ -19,5 +19,7 @@ void addCase(CLI::App& app, Run& run);
 void addHash(CLI::App& app, Run& run);
 void addConvert(CLI::App& app, Run& run);
 void addRegex(CLI::App& app, Run& run);
+void addGrep(CLI::App& app, Run& run);
+void addReplace(CLI::App& app, Run& run);
 
 }  // namespace ozmtool

@@ -18,6 +18,8 @@ int main(int argc, char** argv) {
     ozmtool::addHash(app, run);
     ozmtool::addConvert(app, run);
     ozmtool::addRegex(app, run);
+    ozmtool::addGrep(app, run);
+    ozmtool::addReplace(app, run);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -244,17 +244,31 @@ bool mergesExactly(const RegExpNode& rep, const Quantifier& q) {
     return q.min != q.max && (rep.op == NodeRepeatLazy) == q.lazy;
 }
 
-// The dot and the character types, merged with an equal item before them into one repeat.
+// Whether node k is an item of a class (a class's items are the nodes right after its header).
+bool isClassItem(CompileContext& ctx, int32_t k) {
+    for (int32_t h = k - 1; h >= 0; --h) {
+        int32_t op = ctx.node(h).op;
+        if (op == NodeClass) return h + ctx.node(h).w2 >= k;
+        if (op != NodeChar && op != NodeRange && op != NodeCharType && op != NodeCodePoint && op != NodeCategory &&
+            op != NodeCodeRange && op != NodeScript && op != NodeExtendedSeq)
+            return false;
+    }
+    return false;
+}
+
+// The dot and the character types, merged with an equal item before them into one repeat (never
+// with the last item of a class: '[b\d]\d' is two items).
 void compileCharType(CompileContext& ctx, int32_t letter, const uint8_t* after) {
     int32_t last = ctx.nodeIndex;
     bool quantified = quantifierStartsAt(after);
-    if (last >= 1 && ctx.node(last - 1).op == NodeCharType && ctx.node(last - 1).w1 == letter) {
+    if (last >= 1 && ctx.node(last - 1).op == NodeCharType && ctx.node(last - 1).w1 == letter &&
+        !isClassItem(ctx, last - 1)) {
         RegExpNode& rep = ctx.append(NodeRepeat);
         rep.w1 = rep.w2 = quantified ? 1 : 2;
         return;
     }
     if (last >= 2 && ctx.node(last - 2).op == NodeCharType && ctx.node(last - 2).w1 == letter &&
-        isRepeatNode(ctx.node(last - 1).op)) {
+        isRepeatNode(ctx.node(last - 1).op) && !isClassItem(ctx, last - 2)) {
         RegExpNode& rep = ctx.node(last - 1);
         if (!quantified) {
             rep.w1 = saturatingAdd(rep.w1, 1);

@@ -1,0 +1,571 @@
+// The backtracking interpreter: RunNodes, the single items, their greedy and lazy repetitions,
+// classes and assertions. Groups and look-around are in groups.cpp.
+//
+// One RunNodes call is one level of the nesting budget. Nodes without a choice continue in the
+// same C frame (each consumed node still counts as a level, taken from the budget here and given
+// back when the call returns), so C recursion happens only where a later failure must come back to
+// try something else: a repetition's continuation, and the group handlers.
+#include "regexp/compile/unicode_names.h"
+#include "regexp/match/char_types.h"
+#include "regexp/match/match_context.h"
+#include "regexp/match/unicode_data.h"
+
+namespace ozm {
+namespace {
+
+// A subject byte against a pattern byte (which may be a value above 255 that matches nothing):
+// with ignore case an ASCII letter also matches its other case.
+inline bool byteEquals(uint32_t subjectByte, int32_t patternByte, int32_t options) {
+    if (static_cast<int32_t>(subjectByte) == patternByte) return true;
+    return (options & RegExpIgnoreCase) != 0 && isAsciiLetter(subjectByte) &&
+           static_cast<int32_t>(subjectByte ^ 0x20u) == patternByte;
+}
+
+inline bool codePointEquals(int32_t value, int32_t wanted, int32_t options) {
+    if (value == wanted) return true;
+    return (options & RegExpIgnoreCase) != 0 && unicodeLowercase(value) == unicodeLowercase(wanted);
+}
+
+bool scriptContains(const RegExpNode& node, int32_t cp) {
+    if (node.w4 < 0 || node.w4 >= RegExpScriptCount) return false;
+    const RegExpScript& script = regexpScripts[node.w4];
+    int32_t count = node.w3 < script.rangeCount ? node.w3 : script.rangeCount;
+    uint32_t value = static_cast<uint32_t>(cp);
+    int32_t lo = 0, hi = count;  // first pair whose high end is not below the value
+    while (lo < hi) {
+        int32_t mid = (lo + hi) / 2;
+        if (script.ranges[2 * mid + 1] < value) lo = mid + 1; else hi = mid;
+    }
+    return lo < count && script.ranges[2 * lo] <= value;
+}
+
+// The property test of NodeCategory, NodeCodeRange and NodeScript on a code point.
+bool propertyMatches(const RegExpNode& node, int32_t cp) {
+    switch (node.op) {
+    case NodeCategory: return categoryBelongs(unicodeCategory(cp), node.w1) != (node.w2 != 0);
+    case NodeCodeRange: return (cp >= node.w1 && cp <= node.w2) != (node.w3 != 0);
+    case NodeScript: return scriptContains(node, cp) != (node.w2 != 0);
+    default: return false;
+    }
+}
+
+// \X at p: a character that is neither a mark nor unassigned, then every mark after it. The
+// length, or 0 when no sequence starts here.
+int32_t extendedSeqLength(const uint8_t* p, int32_t avail) {
+    int32_t value;
+    int32_t len = decodeUtf8(p, avail, &value);
+    if (len <= 0) return 0;
+    int32_t category = unicodeCategory(value);
+    if ((category & ~0x7F) == CatM || category == CatCn) return 0;
+    while (len < avail) {
+        int32_t next = subjectChar(p + len, avail - len, &value);
+        if (!unicodeIsMark(value)) break;
+        len += next;
+    }
+    return len;
+}
+
+// One class item against the character (value, length) at p; the items of a negated POSIX name
+// are tested raw here and inverted together by the caller.
+bool classItemMatches(const RegExpNode& item, const uint8_t* p, int32_t value, int32_t len, int32_t avail,
+                      int32_t options, int32_t* pLen) {
+    switch (item.op) {
+    case NodeChar:
+        return len == 1 ? byteEquals(p[0], item.w1, options) : codePointEquals(value, item.w1, options);
+    case NodeCharType: return byteTypeMatches(item.w1, p[0], options);
+    case NodeRange:
+        if (item.w1 < 256 && item.w2 < 256 && len == 1) {
+            uint32_t b = p[0];
+            if (static_cast<int32_t>(b) >= item.w1 && static_cast<int32_t>(b) <= item.w2) return true;
+            if ((options & RegExpIgnoreCase) == 0 || !isAsciiLetter(b)) return false;
+            b ^= 0x20u;
+            return static_cast<int32_t>(b) >= item.w1 && static_cast<int32_t>(b) <= item.w2;
+        }
+        if ((options & RegExpIgnoreCase) != 0) {
+            int32_t v = unicodeLowercase(value);
+            return v >= unicodeLowercase(item.w1) && v <= unicodeLowercase(item.w2);
+        }
+        return value >= item.w1 && value <= item.w2;
+    case NodeCodePoint: return codePointEquals(value, item.w1, options);
+    case NodeCategory:
+    case NodeCodeRange:
+    case NodeScript: return propertyMatches(item, value);
+    case NodeExtendedSeq: {
+        int32_t seq = extendedSeqLength(p, avail);
+        if (seq == 0) return false;
+        *pLen = seq;
+        return true;
+    }
+    default: return false;
+    }
+}
+
+// Items that carry the POSIX inversion word (word 3); word 4 numbers the negated name they
+// belong to, so that consecutive items with the same number are inverted as one set.
+inline bool isInvertedPosixItem(const RegExpNode& item) {
+    return (item.op == NodeChar || item.op == NodeRange || item.op == NodeCharType || item.op == NodeCodePoint) &&
+           item.w3 == -1;
+}
+
+// The class at `cls` against the character at p: its length, or 0 when the class does not match.
+int32_t classLength(const RegExpNode* cls, const uint8_t* p, int32_t avail, int32_t options) {
+    int32_t value;
+    int32_t len = subjectChar(p, avail, &value);
+    const RegExpNode* items = cls + 1;
+    int32_t count = cls->w2;
+    bool matched = false;
+    for (int32_t i = 0; i < count && !matched;) {
+        if (isInvertedPosixItem(items[i])) {
+            int32_t name = items[i].w4;
+            bool inName = false;
+            for (; i < count && isInvertedPosixItem(items[i]) && items[i].w4 == name; ++i)
+                if (!inName) inName = classItemMatches(items[i], p, value, len, avail, options, &len);
+            matched = !inName;
+        } else {
+            matched = classItemMatches(items[i], p, value, len, avail, options, &len);
+            ++i;
+        }
+    }
+    return matched != (cls->w1 == -1) ? len : 0;
+}
+
+// The answers of the class at `cls` for the 128 ASCII characters under `options`, from the
+// search's cache (worked out on first use), or null for a class that cannot be cached.
+const uint32_t* asciiClassBits(const RegExpNode* cls, int32_t options, MatchContext* ctx) {
+    ClassCache* cache = ctx->classCache;
+    const int32_t slot = static_cast<int32_t>(cls - ctx->program) & (ClassCache::Slots - 1);
+    if (cache->cls[slot] != cls) {
+        // \X items look past the character, so such a class is never cached.
+        for (int32_t i = 1; i <= cls->w2; ++i)
+            if (cls[i].op == NodeExtendedSeq) return nullptr;
+        cache->cls[slot] = cls;
+        cache->built[slot][0] = cache->built[slot][1] = 0;
+    }
+    const int32_t variant = (options & RegExpIgnoreCase) != 0 ? 1 : 0;
+    uint32_t* bits = cache->bits[slot][variant];
+    if (cache->built[slot][variant] == 0) {
+        for (int32_t w = 0; w < 4; ++w) bits[w] = 0;
+        for (uint8_t b = 0; b < 0x80; ++b)
+            if (classLength(cls, &b, 1, options) != 0) bits[b >> 5] |= 1u << (b & 31);
+        cache->built[slot][variant] = 1;
+    }
+    return bits;
+}
+
+inline bool asciiBit(const uint32_t* bits, uint32_t byte) { return ((bits[byte >> 5] >> (byte & 31)) & 1u) != 0; }
+
+// A single character item (not NodeChar, NodeString, NodeAnyByte or NodeBackref) at p: the bytes
+// it takes, or 0 when it does not match. avail >= 1.
+OZM_NOINLINE int32_t itemLength(const RegExpNode* node, const uint8_t* p, int32_t avail, int32_t options,
+                                MatchContext* ctx) {
+    int32_t value;
+    switch (node->op) {
+    case NodeCharType: {
+        int32_t len = subjectChar(p, avail, &value);
+        bool ok = len == 1 ? byteTypeMatches(node->w1, p[0], options) : wideTypeMatches(node->w1);
+        return ok ? len : 0;
+    }
+    case NodeCodePoint: {
+        int32_t len = subjectChar(p, avail, &value);
+        return codePointEquals(value, node->w1, options) ? len : 0;
+    }
+    case NodeCategory:
+    case NodeCodeRange:
+    case NodeScript: {
+        int32_t len = subjectChar(p, avail, &value);
+        return propertyMatches(*node, value) ? len : 0;
+    }
+    case NodeExtendedSeq: return extendedSeqLength(p, avail);
+    case NodeClass:
+        if (p[0] < 0x80) {
+            const uint32_t* bits = asciiClassBits(node, options, ctx);
+            if (bits != nullptr) return asciiBit(bits, p[0]) ? 1 : 0;
+        }
+        return classLength(node, p, avail, options);
+    default: return 0;
+    }
+}
+
+OZM_NOINLINE bool assertionHolds(int32_t kind, const uint8_t* pos, int32_t remaining, const MatchContext* ctx) {
+    const uint8_t* start = ctx->subjectStart;
+    switch (kind) {
+    case '^':
+        if (pos == start) return true;
+        return (ctx->options & RegExpMultiLine) != 0 && pos[-1] == 0x0A && remaining > 0;
+    case '$':
+        if (remaining == 0) return true;
+        if ((ctx->options & RegExpMultiLine) != 0) return pos[0] == 0x0A;
+        return remaining == 1 && pos[0] == 0x0A;
+    case 'A':
+    case 'G': return pos == start;
+    case 'Z': return remaining == 0 || (remaining == 1 && pos[0] == 0x0A);
+    case 'z': return remaining == 0;
+    case 'b':
+    case 'B': {
+        bool before = pos != start && isWordByte(pos[-1]);
+        bool at = pos < ctx->subjectEnd && isWordByte(pos[0]);
+        return (before != at) == (kind == 'b');
+    }
+    case 0x80: return pos == start || pos[-1] == 0x0A;
+    default: return false;
+    }
+}
+
+// The continuation after a repetition at pos + taken; record 0 grows by `taken` for the call.
+inline int32_t tryContinuation(const uint8_t* pos, int32_t remaining, int32_t taken, int32_t next, MatchContext* ctx) {
+    ctx->nodeIndex = next;
+    ctx->records[0].length += taken;
+    int32_t r = RunNodes(pos + taken, remaining - taken, ctx);
+    if (r != 0) ctx->records[0].length -= taken;
+    return r;
+}
+
+// The lazy quick check: the byte the continuation must start with, or -1 when it may start with
+// anything.
+int32_t quickCheckByte(const MatchContext* ctx, int32_t next) {
+    if ((ctx->options & RegExpIgnoreCase) != 0 || next >= ctx->endIndex) return -1;
+    const RegExpNode& node = ctx->program[next];
+    if (node.op != NodeChar) return -1;
+    if (next + 1 < ctx->nodeCount) {
+        const RegExpNode& after = ctx->program[next + 1];
+        if (isRepeatNode(after.op) && after.w1 == 0) return -1;
+    }
+    return node.w1;
+}
+
+// For a greedy repetition: the byte its continuation must start with, or -1, with the levels an
+// attempt at another byte enters before it fails (*pLevels). Besides a literal right after the
+// repeat node, this sees through the end of a group that is not repeated (a capturing, plain or
+// option group, whose end always leaves it) to a literal after it, as in (\w+) x.
+int32_t greedyCheckByte(const MatchContext* ctx, int32_t next, int32_t* pLevels) {
+    *pLevels = 1;
+    int32_t quick = quickCheckByte(ctx, next);
+    if (quick >= 0 || (ctx->options & RegExpIgnoreCase) != 0 || next >= ctx->endIndex) return quick;
+    const RegExpNode& end = ctx->program[next];
+    if (end.op != NodeGroupEnd || end.w1 < 1 || next + 1 >= ctx->nodeCount) return -1;
+    if (isRepeatNode(ctx->program[next + 1].op) || (end.w2 & RegExpIgnoreCase) != 0) return -1;
+    const GroupActivation* act = activeGroup(ctx, end.w1);
+    if (act == nullptr || act->endIndex != next || act->nextIndex != next + 1) return -1;
+    const int32_t opens = ctx->program[act->openIndex].op;
+    if (opens != NodeCapture && opens != NodeGroup && opens != NodeOptionGroup) return -1;
+    // The continuation after the group is what the quick check of a repeat there would see.
+    const RegExpNode& after = ctx->program[next + 1];
+    if (after.op != NodeChar || next + 1 >= ctx->endIndex) return -1;
+    if (next + 2 < ctx->nodeCount && isRepeatNode(ctx->program[next + 2].op) && ctx->program[next + 2].w1 == 0) return -1;
+    *pLevels = 2;
+    return after.w1;
+}
+
+// The continuation of a greedy repetition after `taken` bytes, when it must start with the byte
+// `quick`: an attempt where another byte follows would fail within its first `levels` levels,
+// so it is only counted as the steps it would have taken. It is made all the same when the budget
+// could refuse one of those levels, so the outcome is always the attempt's own.
+inline int32_t tryGreedyContinuation(const uint8_t* pos, int32_t remaining, int32_t taken, int32_t next, int32_t quick,
+                                     int32_t levels, MatchContext* ctx) {
+    if (quick >= 0 && ctx->budget >= levels && !(taken < remaining && pos[taken] == quick)) {
+        takeSteps(ctx, static_cast<uint64_t>(levels));
+        return 1;
+    }
+    return tryContinuation(pos, remaining, taken, next, ctx);
+}
+
+// NodeChar and NodeAnyByte repeated: one byte per copy.
+OZM_NOINLINE int32_t repeatBytes(const RegExpNode* node, const RegExpNode* rep, int32_t next, const uint8_t* pos, int32_t remaining,
+                    MatchContext* ctx) {
+    int32_t min = rep->w1;
+    int32_t limit = rep->w2 < remaining ? rep->w2 : remaining;
+    if (min > limit) return 1;
+    bool any = node->op == NodeAnyByte;
+    int32_t ch = node->w1;
+    int32_t options = ctx->options;
+    int32_t count = 0;
+    if (rep->op == NodeRepeat) {
+        while (count < limit && (any || byteEquals(pos[count], ch, options))) ++count;
+        if (count < min || !takeSteps(ctx, static_cast<uint64_t>(count))) return 1;
+        int32_t levels;
+        const int32_t quick = greedyCheckByte(ctx, next, &levels);
+        if (node == ctx->program) ctx->leadEnd = pos + count;
+        for (;;) {
+            if (tryGreedyContinuation(pos, remaining, count, next, quick, levels, ctx) == 0) return 0;
+            if (count == min || !takeSteps(ctx, 1)) return 1;
+            --count;
+        }
+    }
+    while (count < min && (any || byteEquals(pos[count], ch, options))) ++count;
+    if (count < min || !takeSteps(ctx, static_cast<uint64_t>(count))) return 1;
+    int32_t quick = quickCheckByte(ctx, next);
+    for (;;) {
+        if (quick < 0 || (count < remaining && pos[count] == quick)) {
+            if (tryContinuation(pos, remaining, count, next, ctx) == 0) return 0;
+        }
+        if (count >= limit || !(any || byteEquals(pos[count], ch, options)) || !takeSteps(ctx, 1)) return 1;
+        ++count;
+    }
+}
+
+// Does the capture (offset, len) occur at p? Bytes compare with the case rule.
+inline bool copyMatches(const MatchContext* ctx, const RegExpRecord& capture, const uint8_t* p) {
+    const uint8_t* src = ctx->subjectStart + capture.offset;
+    for (int32_t i = 0; i < capture.length; ++i)
+        if (!byteEquals(p[i], src[i], ctx->options)) return false;
+    return true;
+}
+
+const RegExpRecord* backrefCapture(const RegExpNode* node, const MatchContext* ctx) {
+    if (node->w1 <= 0 || node->w1 >= ctx->recordCount) return nullptr;
+    const RegExpRecord* capture = &ctx->records[node->w1];
+    return capture->length < 0 ? nullptr : capture;
+}
+
+// NodeBackref repeated: copies of the capture.
+OZM_NOINLINE int32_t repeatBackref(const RegExpNode* node, const RegExpNode* rep, int32_t next, const uint8_t* pos,
+                      int32_t remaining, MatchContext* ctx) {
+    int32_t min = rep->w1;
+    const RegExpRecord* capture = backrefCapture(node, ctx);
+    if (capture == nullptr) return min > 0 ? 1 : tryContinuation(pos, remaining, 0, next, ctx);
+    int32_t len = capture->length;
+    // Copies of an empty capture all end where they start: one attempt stands for all of them.
+    if (len == 0) return tryContinuation(pos, remaining, 0, next, ctx);
+    int32_t fit = remaining / len;
+    int32_t limit = rep->w2 < fit ? rep->w2 : fit;
+    if (min > limit) return 1;
+    int32_t count = 0;
+    if (rep->op == NodeRepeat) {
+        while (count < limit && copyMatches(ctx, *capture, pos + count * len)) ++count;
+        if (count < min || !takeSteps(ctx, static_cast<uint64_t>(count))) return 1;
+        int32_t levels;
+        const int32_t quick = greedyCheckByte(ctx, next, &levels);
+        for (;;) {
+            if (tryGreedyContinuation(pos, remaining, count * len, next, quick, levels, ctx) == 0) return 0;
+            if (count == min || !takeSteps(ctx, 1)) return 1;
+            --count;
+        }
+    }
+    while (count < min && copyMatches(ctx, *capture, pos + count * len)) ++count;
+    if (count < min || !takeSteps(ctx, static_cast<uint64_t>(count))) return 1;
+    int32_t quick = quickCheckByte(ctx, next);
+    for (;;) {
+        int32_t taken = count * len;
+        if (quick < 0 || (taken < remaining && pos[taken] == quick)) {
+            if (tryContinuation(pos, remaining, taken, next, ctx) == 0) return 0;
+        }
+        if (count >= limit || !copyMatches(ctx, *capture, pos + taken) || !takeSteps(ctx, 1)) return 1;
+        ++count;
+    }
+}
+
+// Character items repeated (character types, code points, properties, \X, classes): copies of
+// varying length. Giving a character back finds its start from the bytes before it, or, for
+// \X sequences, by decoding again from the start of the repetition.
+OZM_NOINLINE int32_t repeatChars(const RegExpNode* node, const RegExpNode* rep, int32_t next, const uint8_t* pos, int32_t remaining,
+                    MatchContext* ctx) {
+    const int32_t min = rep->w1;
+    const int32_t max = rep->w2;
+    const int32_t options = ctx->options;
+    // Characters are decoded as far as the caller's subject goes, so a shortened search never
+    // reads a sequence differently; one that does not fit in the search does not match.
+    const int32_t avail = static_cast<int32_t>(ctx->subjectEnd - pos);
+    // ASCII characters of a class or a character type are answered here, without the item call.
+    const uint32_t* ascii = node->op == NodeClass ? asciiClassBits(node, options, ctx) : nullptr;
+    const bool asciiType = node->op == NodeCharType;
+    auto itemAt = [&](int32_t at) -> int32_t {
+        const uint32_t b = pos[at];
+        if (b < 0x80) {
+            if (ascii != nullptr) return asciiBit(ascii, b) ? 1 : 0;
+            if (asciiType) return byteTypeMatches(node->w1, b, options) ? 1 : 0;
+        }
+        return itemLength(node, pos + at, avail - at, options, ctx);
+    };
+    int32_t taken = 0;
+    int32_t count = 0;
+    while (count < min) {
+        int32_t len = taken < remaining ? itemAt(taken) : 0;
+        if (len == 0 || len > remaining - taken) return 1;
+        taken += len;
+        ++count;
+    }
+    if (!takeSteps(ctx, static_cast<uint64_t>(count))) return 1;
+    if (rep->op == NodeRepeatLazy) {
+        int32_t quick = node->op == NodeCharType ? quickCheckByte(ctx, next) : -1;
+        for (;;) {
+            if (quick < 0 || (taken < remaining && pos[taken] == quick)) {
+                if (tryContinuation(pos, remaining, taken, next, ctx) == 0) return 0;
+            }
+            if (count >= max || taken >= remaining || !takeSteps(ctx, 1)) return 1;
+            int32_t len = itemAt(taken);
+            if (len == 0 || len > remaining - taken) return 1;
+            taken += len;
+            ++count;
+        }
+    }
+    while (count < max && taken < remaining) {
+        int32_t len = itemAt(taken);
+        if (len == 0 || len > remaining - taken) break;
+        taken += len;
+        ++count;
+    }
+    if (!takeSteps(ctx, static_cast<uint64_t>(count - min))) return 1;
+    bool rescan = node->op == NodeExtendedSeq;
+    if (node->op == NodeClass)
+        for (int32_t i = 1; i <= node->w2; ++i) rescan = rescan || node[i].op == NodeExtendedSeq;
+    int32_t levels;
+    const int32_t quick = greedyCheckByte(ctx, next, &levels);
+    if (node == ctx->program) ctx->leadEnd = pos + taken;
+    for (;;) {
+        if (tryGreedyContinuation(pos, remaining, taken, next, quick, levels, ctx) == 0) return 0;
+        if (count == min || !takeSteps(ctx, 1)) return 1;
+        if (!rescan) {
+            taken -= charBefore(pos, pos + taken);
+        } else {
+            int32_t at = 0;
+            for (int32_t i = 0; i + 1 < count; ++i) at += itemAt(at);
+            taken = at;
+        }
+        --count;
+    }
+}
+
+}  // namespace
+
+int32_t RunNodes(const uint8_t* pos, int32_t remaining, MatchContext* ctx) {
+    const int32_t entryOptions = ctx->options;
+    int32_t levels = 0;
+    int32_t consumed = 0;
+    int32_t result = 1;
+    for (;;) {
+        // Entering a level: every consumed node of a path is one.
+        if (ctx->budget <= 0) {
+            abandonSearch(ctx);
+            goto done;
+        }
+        if (!takeSteps(ctx, 1)) goto done;
+        --ctx->budget;
+        ++levels;
+        for (;;) {
+            int32_t index = ctx->nodeIndex;
+            if (index == ctx->endIndex) {
+                result = sequenceEndResult(pos, ctx);
+                goto done;
+            }
+            if (remaining < 0 || static_cast<uint32_t>(index) >= static_cast<uint32_t>(ctx->nodeCount)) goto done;
+            const RegExpNode* node = &ctx->program[index];
+            // The node that may repeat this one: after a class, it follows the class's items.
+            int32_t repIndex = node->op == NodeClass ? index + 1 + node->w2 : index + 1;
+            const RegExpNode* rep = nullptr;
+            if (repIndex < ctx->nodeCount && isRepeatNode(ctx->program[repIndex].op)) rep = &ctx->program[repIndex];
+            int32_t taken;
+            switch (node->op) {
+            case NodeChar:
+            case NodeAnyByte:
+                if (rep != nullptr) {
+                    if (remaining == 0 && rep->w1 > 0) goto done;
+                    result = repeatBytes(node, rep, repIndex + 1, pos, remaining, ctx);
+                    goto done;
+                }
+                if (remaining == 0 || (node->op == NodeChar && !byteEquals(pos[0], node->w1, ctx->options)))
+                    goto done;
+                taken = 1;
+                break;
+            case NodeString: {
+                int32_t len = node->w2;
+                if (remaining == 0 || remaining < len) goto done;
+                const uint8_t* bytes = nodeStringBytes(ctx->block, *node);
+                for (int32_t i = 0; i < len; ++i)
+                    if (!byteEquals(pos[i], bytes[i], ctx->options)) goto done;
+                taken = len;
+                break;
+            }
+            case NodeBackref: {
+                // No early failure at the end of the subject here: copies of an empty capture
+                // match there too.
+                if (rep != nullptr) {
+                    result = repeatBackref(node, rep, repIndex + 1, pos, remaining, ctx);
+                    goto done;
+                }
+                const RegExpRecord* capture = backrefCapture(node, ctx);
+                if (capture == nullptr || capture->length > remaining || !copyMatches(ctx, *capture, pos)) goto done;
+                taken = capture->length;
+                break;
+            }
+            case NodeClass:
+            case NodeCharType:
+            case NodeCodePoint:
+            case NodeCategory:
+            case NodeCodeRange:
+            case NodeScript:
+            case NodeExtendedSeq:
+                if (rep != nullptr) {
+                    if (remaining == 0 && rep->w1 > 0) goto done;
+                    result = repeatChars(node, rep, repIndex + 1, pos, remaining, ctx);
+                    goto done;
+                }
+                if (remaining == 0) goto done;
+                taken = itemLength(node, pos, static_cast<int32_t>(ctx->subjectEnd - pos), ctx->options, ctx);
+                if (taken == 0 || taken > remaining) goto done;
+                break;
+            case NodeAssert:
+                // A repeated assertion is tested once, or not at all when it may occur zero times.
+                if ((rep == nullptr || rep->w1 > 0) && !assertionHolds(node->w1, pos, remaining, ctx)) goto done;
+                ctx->nodeIndex = rep != nullptr ? repIndex + 1 : index + 1;
+                continue;
+            case NodeSetOptions:
+                ctx->options = node->w1;
+                ctx->nodeIndex = index + 1;
+                continue;
+            case NodeAlt:
+                if (node->w1 < 1) {
+                    result = sequenceEndResult(pos, ctx);
+                    goto done;
+                }
+                if (node->w1 >= RegExpGroupSlots || activeGroup(ctx, node->w1) == nullptr) goto done;
+                ctx->nodeIndex = activeGroup(ctx, node->w1)->endIndex;
+                result = runGroupEnd(pos, remaining, ctx, node->w1);
+                goto done;
+            case NodeGroupEnd:
+                if (node->w1 < 1 || node->w1 >= RegExpGroupSlots) goto done;
+                result = runGroupEnd(pos, remaining, ctx, node->w1);
+                goto done;
+            case NodeCapture:
+            case NodeGroup:
+            case NodeOptionGroup:
+            case NodeCondition:
+                result = runGroupEntry(pos, remaining, ctx);
+                goto done;
+            case NodeAtomic:
+            case NodeLookahead:
+            case NodeNegLookahead:
+            case NodeLookbehind:
+            case NodeNegLookbehind:
+                result = node->op == NodeAtomic ? runAtomic(pos, remaining, ctx) : runLookaround(pos, remaining, ctx);
+                if (result != ContinueHere) goto done;
+                // The group has no choice left: what follows it is the next level of this frame,
+                // after the bytes an atomic body took (already in record 0) and the levels the
+                // handler took.
+                result = 1;
+                taken = ctx->advance;
+                levels += ctx->extraLevels;
+                ctx->records[0].length -= taken;
+                goto advance;
+            default:  // NodeRange and repeat nodes out of place, unknown opcodes
+                goto done;
+            }
+            // A consumed item without a choice: the rest of the sequence is the next level.
+            ctx->nodeIndex = repIndex;
+        advance:
+            pos += taken;
+            remaining -= taken;
+            consumed += taken;
+            ctx->records[0].length += taken;
+            break;
+        }
+    }
+done:
+    ctx->budget += levels;
+    if (result != 0) {
+        ctx->records[0].length -= consumed;
+        ctx->options = entryOptions;
+    }
+    return result;
+}
+
+}  // namespace ozm
