@@ -21,6 +21,7 @@
 // reported written changes: partial stores put back what they cover beyond their count.
 #pragma once
 
+
 #include <emmintrin.h>
 #if OZM_UTF_SHUFFLE
 #include <smmintrin.h>
@@ -294,6 +295,156 @@ PackRun packRun(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_t d
 #endif
 
 #if OZM_UTF_SHUFFLE
+// Packs the one- and two-byte forms of eight units below U+0800 by one table shuffle; the store
+// reaches 16 bytes from pOut. Returns the bytes of the eight forms.
+inline uint32_t pairEight(uint8_t* pOut, __m128i u) {
+    const __m128i oneV = _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xFF80))), _mm_setzero_si128());
+    const unsigned notOneM = unitMask(oneV) ^ 0xFFu;
+    const __m128i last6 = _mm_or_si128(_mm_and_si128(u, _mm_set1_epi16(0x3F)), _mm_set1_epi16(0x80));
+    const __m128i two = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(u, 6), _mm_set1_epi16(0xC0)), _mm_slli_epi16(last6, 8));
+    storeBlock(pOut, _mm_shuffle_epi8(select(oneV, u, two), loadBlock(kPairPack.shuffle[notOneM])));
+    return 8 + kBitCounts.n[notOneM];
+}
+
+// Byte shuffles for anyEight: unit i's word holds [u & 0x7F, 0x80 | last six bits, 0xE0 | top
+// four bits, 0xC0 | bits 6-10 (a two-byte form's lead) or 0x80 | bits 6-11 (a three-byte form's
+// middle byte)]; a one-byte form is byte 0, a two-byte form bytes 3, 1, a three-byte form bytes
+// 2, 3, 1. Entry (notOne | three << 4) as in kPack.
+constexpr PackTable makeWordPackTable() {
+    PackTable t{};
+    for (int idx = 0; idx < 256; ++idx) {
+        int p = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int b = 4 * i;
+            if ((idx >> (4 + i)) & 1) {
+                t.e[idx].shuffle[p++] = static_cast<uint8_t>(b + 2);
+                t.e[idx].shuffle[p++] = static_cast<uint8_t>(b + 3);
+                t.e[idx].shuffle[p++] = static_cast<uint8_t>(b + 1);
+            } else if ((idx >> i) & 1) {
+                t.e[idx].shuffle[p++] = static_cast<uint8_t>(b + 3);
+                t.e[idx].shuffle[p++] = static_cast<uint8_t>(b + 1);
+            } else {
+                t.e[idx].shuffle[p++] = static_cast<uint8_t>(b);
+            }
+        }
+        t.e[idx].len = static_cast<uint32_t>(p);
+        for (; p < 16; ++p) t.e[idx].shuffle[p] = 0x80;
+    }
+    return t;
+}
+constexpr PackTable kWordPack = makeWordPackTable();
+
+// Packs the forms of eight units without surrogates, in any mix of lengths; the stores reach up
+// to 28 bytes from pOut. Returns the bytes of the eight forms, or unless `whole` of the first
+// `count` (0 to 8).
+inline uint32_t anyEight(uint8_t* pOut, __m128i u, uint32_t count = 8, bool whole = true) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i oneV = _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
+    const __m128i upToTwoV = _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xF800))), zero);
+    const unsigned classM = byteMask(_mm_packs_epi16(oneV, upToTwoV)) ^ 0xFFFFu;
+    const unsigned notOneM = classM & 0xFF, threeM = classM >> 8;
+    // Low byte and last six bits: the low byte copied to both halves, masked.
+    const __m128i dupLow = _mm_setr_epi8(0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14);
+    const __m128i low = _mm_or_si128(_mm_and_si128(_mm_shuffle_epi8(u, dupLow), _mm_set1_epi16(0x3F7F)),
+                                     _mm_set1_epi16(static_cast<short>(0x8000)));
+    // (u >> 12) in the low byte, bits 6-11 in the high byte by one multiply-add, then the lead
+    // marks; a three-byte lane's high byte becomes a continuation byte.
+    const __m128i bits = _mm_and_si128(_mm_srli_epi16(u, 4), _mm_set1_epi16(0x0FFC));
+    __m128i high = _mm_or_si128(_mm_maddubs_epi16(bits, _mm_set1_epi16(0x0140)), _mm_set1_epi16(static_cast<short>(0xC0E0)));
+    high = _mm_xor_si128(high, _mm_andnot_si128(upToTwoV, _mm_set1_epi16(0x4000)));
+    const PackEntry& e0 = kWordPack.e[(notOneM & 0xF) | ((threeM & 0xF) << 4)];
+    const PackEntry& e1 = kWordPack.e[(notOneM >> 4) | (threeM & 0xF0)];
+    storeBlock(pOut, _mm_shuffle_epi8(_mm_unpacklo_epi16(low, high), loadBlock(e0.shuffle)));
+    storeBlock(pOut + e0.len, _mm_shuffle_epi8(_mm_unpackhi_epi16(low, high), loadBlock(e1.shuffle)));
+    if (whole) return e0.len + e1.len;
+    const unsigned below = (1u << count) - 1;
+    return count + kBitCounts.n[notOneM & below] + kBitCounts.n[threeM & below];
+}
+
+// Converts chunks of 32 units (64 bytes) by range checks over the whole chunk: all ASCII, or all
+// below U+0800 (table shuffles of one- and two-byte forms). Any other chunk advances by its first
+// half, checked the same way and else for surrogates: without one, any mix of forms; with one,
+// the units up to it, and a pair there in four bytes; any other surrogate ends the run before
+// it, for the block steps. Runs while at least 64 source
+// units and 176 bytes of room are left: a chunk makes at most 97 bytes and its stores reach up
+// to 24 bytes past them, and the run leaves off with at least 24 source units whose output (at
+// most 72 bytes) fits in the room left; the steps after it write that output in order over those
+// bytes, so nothing past the output is changed in the end.
+template <bool bigEndian>
+UtfCursor chunkRun16To8(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_t dstLen, UtfCursor at) {
+    uint32_t s = at.src, d = at.dst;
+    while (srcLen - s >= 64 && dstLen - d >= 176) {
+        __m128i v[4];
+        for (int k = 0; k < 4; ++k) {
+            v[k] = loadBlock(pSrc + s + 8 * k);
+            if (bigEndian) v[k] = swapUnits(v[k]);
+        }
+        const __m128i any = _mm_or_si128(_mm_or_si128(v[0], v[1]), _mm_or_si128(v[2], v[3]));
+        uint8_t* out = pDst + d;
+        if (_mm_testz_si128(any, _mm_set1_epi16(static_cast<short>(0xFF80)))) {
+            storeBlock(out, _mm_packus_epi16(v[0], v[1]));
+            storeBlock(out + 16, _mm_packus_epi16(v[2], v[3]));
+            s += 32;
+            d += 32;
+            continue;
+        }
+        if (_mm_testz_si128(any, _mm_set1_epi16(static_cast<short>(0xF800)))) {
+            uint32_t n = pairEight(out, v[0]);
+            n += pairEight(out + n, v[1]);
+            n += pairEight(out + n, v[2]);
+            n += pairEight(out + n, v[3]);
+            s += 32;
+            d += n;
+            continue;
+        }
+        // Text that mixes longer forms goes on by halves of the chunk, so that its runs of ASCII
+        // and of short forms still take the cheaper steps.
+        const __m128i half = _mm_or_si128(v[0], v[1]);
+        if (_mm_testz_si128(half, _mm_set1_epi16(static_cast<short>(0xFF80)))) {
+            storeBlock(out, _mm_packus_epi16(v[0], v[1]));
+            s += 16;
+            d += 16;
+            continue;
+        }
+        if (_mm_testz_si128(half, _mm_set1_epi16(static_cast<short>(0xF800)))) {
+            const uint32_t n = pairEight(out, v[0]);
+            d += n + pairEight(out + n, v[1]);
+            s += 16;
+            continue;
+        }
+        const __m128i top5 = _mm_set1_epi16(static_cast<short>(0xF800)), surrogates = _mm_set1_epi16(static_cast<short>(0xD800));
+        const __m128i sur0 = _mm_cmpeq_epi16(_mm_and_si128(v[0], top5), surrogates);
+        const __m128i sur1 = _mm_cmpeq_epi16(_mm_and_si128(v[1], top5), surrogates);
+        const __m128i anySur = _mm_or_si128(sur0, sur1);
+        if (_mm_testz_si128(anySur, anySur)) {
+            const uint32_t n = anyEight(out, v[0]);
+            d += n + anyEight(out + n, v[1]);
+            s += 16;
+            continue;
+        }
+        const uint32_t surM = byteMask(_mm_packs_epi16(sur0, sur1));
+        const uint32_t k = static_cast<uint32_t>(__builtin_ctz(surM));
+        const uint16_t rawHi = loadUnit(pSrc + s + k), rawLo = loadUnit(pSrc + s + k + 1);
+        const uint32_t hi = bigEndian ? static_cast<uint16_t>((rawHi << 8) | (rawHi >> 8)) : rawHi;
+        const uint32_t lo = bigEndian ? static_cast<uint16_t>((rawLo << 8) | (rawLo >> 8)) : rawLo;
+        if (hi > 0xDBFF || lo < 0xDC00 || lo > 0xDFFF) break;
+        uint32_t n = 0;
+        for (uint32_t b = 0; 8 * b < k; ++b) {
+            const uint32_t left = k - 8 * b;
+            n += anyEight(out + n, v[b], left < 8 ? left : 8, left >= 8);
+        }
+        const uint32_t value = 0x10000 + (((hi & 0x3FF) << 10) | (lo & 0x3FF));
+        const uint8_t four[4] = {static_cast<uint8_t>(0xF0 | (value >> 18)), static_cast<uint8_t>(0x80 | ((value >> 12) & 0x3F)),
+                                 static_cast<uint8_t>(0x80 | ((value >> 6) & 0x3F)), static_cast<uint8_t>(0x80 | (value & 0x3F))};
+        memcpy(out + n, four, 4);
+        s += k + 2;
+        d += n + 4;
+    }
+    return UtfCursor{s, d};
+}
+#endif
+
+#if OZM_UTF_SHUFFLE
 // Positions of the set bits of a byte, lowest first, the lanes after them 8; and their count.
 struct BitPositions {
     uint8_t at[256][8];
@@ -403,6 +554,97 @@ __attribute__((noinline)) UtfCursor decodeRun(const uint8_t* pSrc, uint32_t srcL
         s += used;
         p += used;
         d += count;
+    }
+    return UtfCursor{s, d};
+}
+#endif
+
+#if OZM_UTF_SHUFFLE
+// Shuffles that gather the 16-bit lanes of a byte mask's set bits (bit i: lane i) into the first
+// lanes, lowest first; the lanes after them zero.
+struct LaneGatherTable {
+    uint8_t shuffle[256][16];
+};
+constexpr LaneGatherTable makeLaneGatherTable() {
+    LaneGatherTable t{};
+    for (int m = 0; m < 256; ++m) {
+        int p = 0;
+        for (int i = 0; i < 8; ++i)
+            if ((m >> i) & 1) {
+                t.shuffle[m][p++] = static_cast<uint8_t>(2 * i);
+                t.shuffle[m][p++] = static_cast<uint8_t>(2 * i + 1);
+            }
+        for (; p < 16; ++p) t.shuffle[m][p] = 0x80;
+    }
+    return t;
+}
+constexpr LaneGatherTable kLaneGather = makeLaneGatherTable();
+
+// Decodes a block of 16 bytes of ASCII and regular two-byte characters (Cyrillic, Greek,
+// Hebrew, Arabic text and the like), `next` holding the 16 bytes from its second byte on: every
+// byte's value as if a character started there, in 16-bit lanes, then the lanes of `startsM`
+// (the characters' first bytes) gathered. Returns the units written; the stores reach up to 16
+// units from pOut, and unless `exact` up to 8 units past the units returned.
+template <bool bigEndian, bool exact>
+inline uint32_t decodePairBlock(uint16_t* pOut, __m128i v, __m128i next, unsigned startsM) {
+    const __m128i w0 = _mm_unpacklo_epi8(v, next), w1 = _mm_unpackhi_epi8(v, next);
+    auto value = [](__m128i w) {
+        const __m128i two = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(w, _mm_set1_epi16(0x1F)), 6),
+                                         _mm_and_si128(_mm_srli_epi16(w, 8), _mm_set1_epi16(0x3F)));
+        const __m128i asciiV = _mm_cmpeq_epi16(_mm_and_si128(w, _mm_set1_epi16(0x80)), _mm_setzero_si128());
+        __m128i units = select(asciiV, _mm_and_si128(w, _mm_set1_epi16(0xFF)), two);
+        return bigEndian ? swapUnits(units) : units;
+    };
+    const unsigned loM = startsM & 0xFF, hiM = startsM >> 8;
+    const uint32_t loCount = kBitCounts.n[loM], hiCount = kBitCounts.n[hiM];
+    storeBlock(pOut, _mm_shuffle_epi8(value(w0), loadBlock(kLaneGather.shuffle[loM])));
+    const __m128i high = _mm_shuffle_epi8(value(w1), loadBlock(kLaneGather.shuffle[hiM]));
+    if (exact) {
+        storeUnitsBelow(pOut + loCount, 8, high, _mm_setzero_si128(), hiCount);
+    } else {
+        storeBlock(pOut + loCount, high);
+    }
+    return loCount + hiCount;
+}
+
+// Chunks of 64 bytes of ASCII and two-byte characters, proven by masks over the whole chunk
+// (every continuation byte right after a two-byte lead, every such lead right before one), from
+// `at` on, until a chunk that holds anything else; while 65 source bytes and 64 units of room are
+// left. A lead in the last byte waits for the next chunk. The advance depends on the masks alone,
+// once per chunk; all stores stay inside the chunk's output.
+template <bool bigEndian>
+UtfCursor pairRun(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uint32_t dstLen, UtfCursor at) {
+    uint32_t s = at.src, d = at.dst;
+    while (srcLen - s >= 65 && dstLen - d >= 64) {
+        __m128i v[5];
+        for (int k = 0; k < 4; ++k) v[k] = loadBlock(pSrc + s + 16 * k);
+        v[4] = _mm_insert_epi8(_mm_setzero_si128(), pSrc[s + 64], 0);
+        uint64_t nonAscii = 0, cont = 0, lead = 0;
+        for (int k = 0; k < 4; ++k) {
+            nonAscii |= uint64_t(byteMask(v[k])) << (16 * k);
+            cont |= uint64_t(byteMask(_mm_cmplt_epi8(v[k], _mm_set1_epi8(static_cast<char>(0xC0))))) << (16 * k);
+            lead |= uint64_t(byteMask(_mm_and_si128(_mm_cmpgt_epi8(v[k], _mm_set1_epi8(static_cast<char>(0xC1))),
+                                                    _mm_cmplt_epi8(v[k], _mm_set1_epi8(static_cast<char>(0xE0))))))
+                    << (16 * k);
+        }
+        // Every non-ASCII byte a continuation or a lead, and the continuations exactly the bytes
+        // after the leads (a lead in byte 63 has its continuation outside the chunk: not taken).
+        const uint64_t last = lead >> 63;
+        if ((nonAscii & ~(cont | lead)) != 0 || cont != (lead << 1)) break;
+        uint16_t* out = pDst + d;
+        if (nonAscii == 0) {
+            for (int k = 0; k < 4; ++k) widenAscii(out + 16 * k, v[k], bigEndian);
+            s += 64;
+            d += 64;
+            continue;
+        }
+        const uint64_t starts = ~cont & ~(last << 63);
+        uint32_t n = decodePairBlock<bigEndian, false>(out, v[0], _mm_alignr_epi8(v[1], v[0], 1), unsigned(starts) & 0xFFFF);
+        n += decodePairBlock<bigEndian, false>(out + n, v[1], _mm_alignr_epi8(v[2], v[1], 1), unsigned(starts >> 16) & 0xFFFF);
+        n += decodePairBlock<bigEndian, false>(out + n, v[2], _mm_alignr_epi8(v[3], v[2], 1), unsigned(starts >> 32) & 0xFFFF);
+        n += decodePairBlock<bigEndian, true>(out + n, v[3], _mm_alignr_epi8(v[4], v[3], 1), unsigned(starts >> 48));
+        s += 64 - uint32_t(last);
+        d += n;
     }
     return UtfCursor{s, d};
 }
@@ -521,6 +763,18 @@ UtfCursor utf8To16Blocks(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, u
             d += 15;
             continue;
         }
+#if OZM_UTF_SHUFFLE
+        if ((asciiM | lead2M | contM) == 0xFFFF && contM == ((lead2M << 1) & 0xFFFF)) {
+            // ASCII and two-byte characters only, each continuation byte after a lead: text
+            // of such characters goes on in chunks.
+            const UtfCursor next = pairRun<bigEndian>(pSrc, srcLen, pDst, dstLen, UtfCursor{s, d});
+            if (next.src != s) {
+                s = next.src;
+                d = next.dst;
+                continue;
+            }
+        }
+#endif
         const uint32_t asciiAt = static_cast<uint32_t>(__builtin_ctz(asciiM | 0x10000));
         if (isOneBit(asciiM & 0x7FFF) && (asciiAt & 1) == 0) {
             // Two-byte characters around one ASCII byte at `asciiAt` (words of Cyrillic, Greek
@@ -590,7 +844,23 @@ UtfCursor utf16To8Blocks(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, u
     // Long ASCII runs are tried only after a block of ASCII: on mixed text a test of the next
     // unit is a branch that mispredicts on every other word.
     bool afterAscii = true;
+#if OZM_UTF_SHUFFLE
+    uint32_t chunkFrom = 0;
+#endif
     while (srcLen - s >= 8) {
+#if OZM_UTF_SHUFFLE
+        // Chunks first; after one that stops at a surrogate out of pairs, the block steps take
+        // the next 64 units, so malformed text is not loaded twice over.
+        if (s >= chunkFrom) {
+            const UtfCursor run = chunkRun16To8<bigEndian>(pSrc, srcLen, pDst, dstLen, UtfCursor{s, d});
+            if (run.src != s) {
+                s = run.src;
+                d = run.dst;
+                continue;
+            }
+            chunkFrom = s + 64;
+        }
+#endif
         while (afterAscii && srcLen - s >= 32 && dstLen - d >= 32 && (loadUnit(pSrc + s) & (bigEndian ? 0x80FF : 0xFF80)) == 0) {
             __m128i a = loadBlock(pSrc + s), b = loadBlock(pSrc + s + 8);
             __m128i c = loadBlock(pSrc + s + 16), e = loadBlock(pSrc + s + 24);

@@ -376,6 +376,80 @@ TEST_P(ConvertUtf, OneUnitAmongAsciiMatchesRules) {
     }
 }
 
+// Text of 32-unit chunks of one kind each (ASCII, up to two-byte, up to three-byte, with pairs)
+// with one odd unit at each position (a lone or reversed surrogate, a pair's half, the values
+// around the form-length limits): the chunks before it, the one holding it and those after it
+// give the rule path's result, whole and at capacities that stop inside a chunk.
+TEST_P(ConvertUtf, ChunksWithOneOddUnitAtEveryPositionMatchRules) {
+    ozmtest::Rng rng(11);
+    static const uint16_t kinds[4][4] = {{'a', 'q', ' ', '~'}, {'e', 0xE9, 0x7FF, 0x430}, {'x', 0x3042, 0xFFFF, 0x800}, {'z', 0x4E00, 0xD83D, 0xDE00}};
+    for (int layout = 0; layout < 4; ++layout) {
+        Units base;
+        for (int chunk = 0; chunk < 7; ++chunk) {
+            const uint16_t* kind = kinds[(chunk + layout) % 4];
+            for (int i = 0; i < 32; ++i) {
+                if (kind[2] == 0xD83D && i % 8 == 5) {
+                    base.push_back(0xD83D);
+                    base.push_back(0xDE00);
+                    ++i;
+                } else {
+                    base.push_back(kind[rng.range(0, 1) ? 1 : (i % 3 == 0 ? 0 : 3)]);
+                }
+            }
+        }
+        for (const uint16_t odd : {0xD800, 0xDBFF, 0xDC00, 0xDFFF, 0x7F, 0x80, 0x7FF, 0x800, 0xD7FF, 0xE000}) {
+            for (size_t at = 0; at < base.size(); ++at) {
+                Units src = base;
+                src[at] = odd;
+                for (int bigEndian = 0; bigEndian <= 1; ++bigEndian) {
+                    const Units in = bigEndian ? swappedUnits(src) : src;
+                    const uint32_t full = uint32_t(3 * in.size());
+                    ASSERT_EQ(export16To8(in, full, bigEndian), rules16To8(in, full, bigEndian)) << odd << " at " << at;
+                    for (int k = 0; k < 4; ++k) {
+                        const uint32_t capacity = static_cast<uint32_t>(rng.range(0, full));
+                        ASSERT_EQ(export16To8(in, capacity, bigEndian), rules16To8(in, capacity, bigEndian))
+                            << odd << " at " << at << " capacity " << capacity;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Text of ASCII and two-byte characters (the shape of Cyrillic text), 64-byte chunks of it, with
+// one odd byte at each position (a stray continuation, a lead that starts another form or none,
+// a cut sequence, an ASCII byte that cuts a pair): the rule path's result, whole and at
+// capacities that stop inside a chunk.
+TEST_P(ConvertUtf, TwoByteChunksWithOneOddByteAtEveryPositionMatchRules) {
+    ozmtest::Rng rng(13);
+    for (int round = 0; round < 3; ++round) {
+        Bytes base;
+        while (base.size() < 300) {
+            if (rng.range(0, 99) < 30 + 30 * round) {
+                base.push_back(static_cast<uint8_t>(rng.range(0x20, 0x7E)));
+            } else {
+                const uint32_t v = static_cast<uint32_t>(rng.range(0x80, 0x7FF));
+                base.insert(base.end(), {uint8_t(0xC0 | v >> 6), uint8_t(0x80 | (v & 0x3F))});
+            }
+        }
+        for (const uint8_t odd : {0x80, 0xBF, 0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xE3, 0xF0, 0xF8, 0xFE, 0xFF, 0x41}) {
+            for (size_t at = 0; at < base.size(); ++at) {
+                Bytes src = base;
+                src[at] = odd;
+                for (int bigEndian = 0; bigEndian <= 1; ++bigEndian) {
+                    const uint32_t full = uint32_t(2 * src.size());
+                    ASSERT_EQ(export8To16(src, full, bigEndian), rules8To16(src, full, bigEndian)) << int(odd) << " at " << at;
+                    for (int k = 0; k < 3; ++k) {
+                        const uint32_t capacity = static_cast<uint32_t>(rng.range(0, src.size()));
+                        ASSERT_EQ(export8To16(src, capacity, bigEndian), rules8To16(src, capacity, bigEndian))
+                            << int(odd) << " at " << at << " capacity " << capacity;
+                    }
+                }
+            }
+        }
+    }
+}
+
 // Sources flush against either guard and destinations flush against the trailing guard, for
 // every capacity from 0 to the whole output: the result is the rule path's, and resuming where
 // each call stopped with the same capacity rebuilds the one-call result.
