@@ -14,13 +14,6 @@ namespace ozm {
 
 namespace {
 
-int32_t hexValue(uint8_t c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 struct ClassState {
     int32_t header;
     bool singleFromUtf8;  // the first item is a NodeChar read from a multi-byte sequence
@@ -167,11 +160,9 @@ int32_t classEscape(CompileContext& ctx) {
         return addValue(ctx, value, bs + 1);
     }
     case 'x': {
-        const uint8_t* p = bs + 2;
-        if (*p == '{') {
-            uint32_t v = 0;
-            int i = 0;
-            for (++p; i < 8 && hexValue(*p) >= 0; ++i, ++p) v = v * 16 + static_cast<uint32_t>(hexValue(*p));
+        uint32_t v;
+        if (bs[2] == '{') {
+            const uint8_t* p = readHexDigits(bs + 3, 8, &v);
             if (*p != '}') return ctx.fail(ozmErrRegExpEscape, p);
             ctx.pos = p + 1;
             if (openRangeIsLast(ctx)) return addValue(ctx, static_cast<int32_t>(v), p);
@@ -181,10 +172,9 @@ int32_t classEscape(CompileContext& ctx) {
             n.w3 = 0;
             return 0;
         }
-        int32_t v = 0;
-        for (int i = 0; i < 2 && hexValue(*p) >= 0; ++i, ++p) v = v * 16 + hexValue(*p);
+        const uint8_t* p = readHexDigits(bs + 2, 2, &v);
         ctx.pos = p;
-        return addValue(ctx, v, p - 1);
+        return addValue(ctx, static_cast<int32_t>(v), p - 1);
     }
     case 'd': case 'D': case 's': case 'S': case 'w': case 'W':
         closeOpenRangeAsMembers(ctx);

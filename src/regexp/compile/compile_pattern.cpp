@@ -12,12 +12,6 @@ namespace {
 
 bool isDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 bool isOctal(uint8_t c) { return c >= '0' && c <= '7'; }
-int32_t hexValue(uint8_t c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 bool isExtendedSpace(uint8_t c) { return c == 0x09 || c == 0x0A || c == 0x0C || c == 0x0D || c == 0x20; }
 
 int32_t saturatingDigits(const uint8_t*& p) {
@@ -377,21 +371,17 @@ int32_t compileEscape(CompileContext& ctx) {
         return 0;
     }
     case 'x': {
-        const uint8_t* p = bs + 2;
-        if (*p == '{') {
-            const uint8_t* first = p + 1;
-            uint32_t value = 0;
-            int i = 0;
-            for (p = first; i < 8 && hexValue(*p) >= 0; ++i, ++p) value = value * 16 + hexValue(*p);
+        uint32_t value;
+        if (bs[2] == '{') {
+            const uint8_t* first = bs + 3;
+            const uint8_t* p = readHexDigits(first, 8, &value);
             if (*p != '}') return ctx.fail(ozmErrRegExpEscape, first);
             ctx.append(NodeCodePoint).w1 = static_cast<int32_t>(value);
             ctx.pos = p + 1;
             return 0;
         }
-        int32_t value = 0;
-        for (int i = 0; i < 2 && hexValue(*p) >= 0; ++i, ++p) value = value * 16 + hexValue(*p);
-        appendChar(ctx, value);
-        ctx.pos = p;
+        ctx.pos = readHexDigits(bs + 2, 2, &value);
+        appendChar(ctx, static_cast<int32_t>(value));
         return 0;
     }
     case 'd': case 'D': case 's': case 'S': case 'w': case 'W':

@@ -53,6 +53,21 @@ struct CompileContext {
     }
 };
 
+// Reads at most maxDigits hex digits at p into *pValue (0 when there are none); returns the
+// position after them. \x takes two digits, \x{...} eight.
+inline const uint8_t* readHexDigits(const uint8_t* p, int maxDigits, uint32_t* pValue) {
+    uint32_t value = 0;
+    for (int i = 0; i < maxDigits; ++i, ++p) {
+        uint8_t c = *p;
+        uint32_t digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10u
+                       : c >= 'A' && c <= 'F' ? c - 'A' + 10u : 16u;
+        if (digit == 16u) break;
+        value = value * 16 + digit;
+    }
+    *pValue = value;
+    return p;
+}
+
 // The quantifier test: '*', '+', '?', or '{' digits* ( '}' | ',' digits* '}' ).
 bool quantifierStartsAt(const uint8_t* p);
 
