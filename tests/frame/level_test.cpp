@@ -37,6 +37,13 @@ TEST(KernelLevel, WithinTheProcessorsAndForcedByTheTestCore) {
     }
     EXPECT_EQ(ownGetLevel(), real);
     EXPECT_EQ(ozmtest::coreCalls().levelQueries, 3);
+    int32_t next = 0;
+    ozmtest::forEachLevel([&](int32_t level) {
+        EXPECT_EQ(level, next++);
+        EXPECT_EQ(ownGetLevel(), level);
+    });
+    EXPECT_EQ(next, real + 1);
+    EXPECT_EQ(ownGetLevel(), real);
 #if !OZM_WIDE
     // Builds without the wider kernels never ask.
     ozmtest::resetCoreCalls();

@@ -37,6 +37,17 @@ public:
 // The level the real core would answer in this process (OZMBQ_LEVEL applied).
 int32_t realLevel();
 
+// Runs check(level) once at each kernel level from 0 to realLevel(), with the test core forcing
+// that level: a kernel sweep checks every level the machine has in one run.
+template <typename Check>
+void forEachLevel(Check check) {
+    for (int32_t level = 0; level <= realLevel(); ++level) {
+        CoreOverride core;
+        core.level(level);
+        check(level);
+    }
+}
+
 // The calls made to the test core since the last reset.
 CoreCalls coreCalls();
 void resetCoreCalls();
