@@ -7,6 +7,7 @@
 // GCC 12 warns about the undefined upper halves its own AVX-512 intrinsics start from.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 #include <immintrin.h>
 
