@@ -1,6 +1,6 @@
 // AVX-512 conversion kernels (F, BW, VL; no byte compress or byte permute): 64 source bytes or
-// 32 source units per step, proven by masks over the whole step. What a step cannot prove (4- to
-// 6-byte forms, bad or overlong sequences, surrogates) takes one rule step (utf_scalar.cpp), and
+// 32 source units per step, proven by masks over the whole step. What a UTF-8 step cannot prove
+// (4- to 6-byte forms, bad or overlong sequences) takes one rule step (utf_scalar.cpp), and
 // the last units of the source and of the room go to the 128-bit kernel with byte shuffles,
 // which the exports only choose when the core library grants SSE4.2; so every result is the
 // rule path's.
@@ -143,10 +143,14 @@ inline uint32_t storeLanes(uint8_t* pOut, __m512i packed, uint32_t len0, uint32_
     return len0 + len1 + len2 + len3;
 }
 
-// The UTF-8 forms of 16 units (no surrogates among the ones kept), each in the low bytes of a
-// 32-bit lane, packed by one table shuffle per four units; `len1` and `len2` hold bit 0 and
-// bit 1 of each unit's length (0 for a unit not kept). Stores reach 16 bytes past the output.
-inline uint32_t packSixteen(uint8_t* pOut, __m256i units, __mmask16 oneM, __mmask16 threeM, uint32_t lenBit0, uint32_t lenBit1) {
+// The UTF-8 forms of 16 units, each in the low bytes of a 32-bit lane, packed by one table
+// shuffle per four units; `lenBit0` and `lenBit1` hold bit 0 and bit 1 of each unit's length (0
+// for a unit not kept). A surrogate pair takes two bytes in each of its lanes: the high unit the
+// first two of its four-byte form, the low unit (with `prev`, the units one lane before) the
+// last two. Stores reach 16 bytes past the output.
+template <bool pairs>
+inline uint32_t packSixteen(uint8_t* pOut, __m256i units, __m256i prev, __mmask16 oneM, __mmask16 threeM,
+                            __mmask16 pairHighM, __mmask16 pairLowM, uint32_t lenBit0, uint32_t lenBit1) {
     const __m512i u = _mm512_cvtepu16_epi32(units);
     const __m512i two = _mm512_ternarylogic_epi32(_mm512_srli_epi32(u, 6), _mm512_slli_epi32(u, 8), _mm512_set1_epi32(0x3F00), 0xF8);
     const __m512i three = _mm512_or_si512(
@@ -155,6 +159,25 @@ inline uint32_t packSixteen(uint8_t* pOut, __m256i units, __mmask16 oneM, __mmas
     __m512i forms = _mm512_mask_blend_epi32(threeM, _mm512_or_si512(two, _mm512_set1_epi32(0x80C0)),
                                             _mm512_or_si512(three, _mm512_set1_epi32(0x8080E0)));
     forms = _mm512_mask_blend_epi32(oneM, forms, u);
+    if (pairs) {
+        // High unit: h = (u & 0x3FF) + 0x40 is the value's bits 10-20; 0xF0 | h >> 8, then
+        // 0x80 | bits 2-7 of h. Low unit: 0x80 | (the high unit's two low bits) << 4 | bits 6-9,
+        // then 0x80 | bits 0-5.
+        const __m512i h = _mm512_add_epi32(_mm512_and_si512(u, _mm512_set1_epi32(0x3FF)), _mm512_set1_epi32(0x40));
+        const __m512i highForm = _mm512_or_si512(
+            _mm512_ternarylogic_epi32(_mm512_srli_epi32(h, 8), _mm512_slli_epi32(h, 6), _mm512_set1_epi32(0x3F00), 0xF8),
+            _mm512_set1_epi32(0x80F0));
+        const __m512i p = _mm512_cvtepu16_epi32(prev);
+        const __m512i lowBits = _mm512_ternarylogic_epi32(_mm512_srli_epi32(u, 6), _mm512_slli_epi32(u, 8), _mm512_set1_epi32(0x3F00), 0xD8);
+        // lowBits: bits 6-9 of u in the first byte (with bits 10-11, cleared below), bits 0-5
+        // in the second.
+        const __m512i lowForm = _mm512_or_si512(
+            _mm512_ternarylogic_epi32(_mm512_and_si512(lowBits, _mm512_set1_epi32(0x3F0F)), _mm512_slli_epi32(p, 4),
+                                      _mm512_set1_epi32(0x30), 0xF8),
+            _mm512_set1_epi32(0x8080));
+        forms = _mm512_mask_blend_epi32(pairHighM, forms, highForm);
+        forms = _mm512_mask_blend_epi32(pairLowM, forms, lowForm);
+    }
     const auto index = [&](int k) { return ((lenBit0 >> (4 * k)) & 0xF) | (((lenBit1 >> (4 * k)) & 0xF) << 4); };
     const WidePackEntry& e0 = kWidePack.e[index(0)];
     const WidePackEntry& e1 = kWidePack.e[index(1)];
@@ -169,8 +192,8 @@ UtfCursor utf16To8Wide(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uin
     uint32_t s = 0, d = 0;
     // A step reads 32 units and writes at most 96 bytes; its stores reach up to 16 bytes past its
     // output. The loop leaves off with at least 16 source units, whose output (16 to 48 bytes)
-    // fits in the room left and is written in order over those bytes by the rule steps or the
-    // 128-bit kernel: nothing past the output is changed in the end.
+    // fits in the room left and is written in order over those bytes by the 128-bit kernel:
+    // nothing past the output is changed in the end.
     while (srcLen - s >= 48 && dstLen - d >= 144) {
         __m512i u = _mm512_loadu_si512(pSrc + s);
         if (bigEndian) u = _mm512_shuffle_epi8(u, swapBytePairs());
@@ -183,8 +206,6 @@ UtfCursor utf16To8Wide(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uin
             continue;
         }
         const uint32_t notUpToTwo = _mm512_test_epi16_mask(u, _mm512_set1_epi16(static_cast<short>(0xF800)));
-        const uint32_t surrogates = _mm512_cmpeq_epi16_mask(_mm512_and_si512(u, _mm512_set1_epi16(static_cast<short>(0xF800))),
-                                                            _mm512_set1_epi16(static_cast<short>(0xD800)));
         if (notUpToTwo == 0) {
             // One- and two-byte forms (Latin, Cyrillic and the like), each in a 16-bit lane,
             // packed by dropping the ASCII lanes' high bytes.
@@ -198,26 +219,38 @@ UtfCursor utf16To8Wide(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uin
             s += 32;
             continue;
         }
-        // Any mix of one- to three-byte forms up to the first surrogate.
-        const uint32_t count = surrogates == 0 ? 32 : static_cast<uint32_t>(_tzcnt_u32(surrogates));
-        if (count != 0) {
-            const uint32_t keep = _bzhi_u32(~0u, count);
-            const uint32_t lenBit0 = (~notAscii | notUpToTwo) & keep, lenBit1 = notAscii & keep;
-            uint32_t n = packSixteen(out, _mm512_castsi512_si256(u), static_cast<__mmask16>(~notAscii), static_cast<__mmask16>(notUpToTwo),
-                                     lenBit0 & 0xFFFF, lenBit1 & 0xFFFF);
-            if (count > 16) {
-                n += packSixteen(out + n, _mm512_extracti64x4_epi64(u, 1), static_cast<__mmask16>(~notAscii >> 16),
-                                 static_cast<__mmask16>(notUpToTwo >> 16), lenBit0 >> 16, lenBit1 >> 16);
-            }
-            s += count;
-            d += n;
-            if (count == 32) continue;
+        // Any mix of forms. A surrogate followed by a low one is a pair, any other is encoded as
+        // its own three-byte form, as the rule path does; a high surrogate in the last lane waits
+        // for the next step, which sees the unit after it.
+        const __m512i top6 = _mm512_and_si512(u, _mm512_set1_epi16(static_cast<short>(0xFC00)));
+        const uint32_t highs = _mm512_cmpeq_epi16_mask(top6, _mm512_set1_epi16(static_cast<short>(0xD800)));
+        const uint32_t lows = _mm512_cmpeq_epi16_mask(top6, _mm512_set1_epi16(static_cast<short>(0xDC00)));
+        const uint32_t pairHigh = highs & (lows >> 1), pairLow = pairHigh << 1;
+        const uint32_t count = 32 - (highs >> 31);
+        const uint32_t keep = _bzhi_u32(~0u, count);
+        const uint32_t lenBit0 = (~notAscii | notUpToTwo) & ~(pairHigh | pairLow) & keep, lenBit1 = notAscii & keep;
+        const __m256i u0 = _mm512_castsi512_si256(u), u1 = _mm512_extracti64x4_epi64(u, 1);
+        uint32_t n;
+        if (pairHigh == 0) {
+            n = packSixteen<false>(out, u0, u0, static_cast<__mmask16>(~notAscii), static_cast<__mmask16>(notUpToTwo), 0, 0,
+                                   lenBit0 & 0xFFFF, lenBit1 & 0xFFFF);
+            n += packSixteen<false>(out + n, u1, u1, static_cast<__mmask16>(~notAscii >> 16), static_cast<__mmask16>(notUpToTwo >> 16), 0,
+                                    0, lenBit0 >> 16, lenBit1 >> 16);
+        } else {
+            // The unit one lane before each (lane 0: any; it is never the low unit of a pair here).
+            const __m512i prev = _mm512_permutexvar_epi16(
+                _mm512_set_epi16(30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1,
+                                 0, 0),
+                u);
+            n = packSixteen<true>(out, u0, _mm512_castsi512_si256(prev), static_cast<__mmask16>(~notAscii),
+                                  static_cast<__mmask16>(notUpToTwo), static_cast<__mmask16>(pairHigh), static_cast<__mmask16>(pairLow),
+                                  lenBit0 & 0xFFFF, lenBit1 & 0xFFFF);
+            n += packSixteen<true>(out + n, u1, _mm512_extracti64x4_epi64(prev, 1), static_cast<__mmask16>(~notAscii >> 16),
+                                   static_cast<__mmask16>(notUpToTwo >> 16), static_cast<__mmask16>(pairHigh >> 16),
+                                   static_cast<__mmask16>(pairLow >> 16), lenBit0 >> 16, lenBit1 >> 16);
         }
-        // A surrogate: a pair or a unit of its own, by one rule step (it fits: the room left
-        // holds far more than four bytes).
-        const UtfCursor next = utf16To8Steps(pSrc, srcLen, pDst, dstLen, bigEndian, UtfCursor{s, d}, s + 1);
-        s = next.src;
-        d = next.dst;
+        s += count;
+        d += n;
     }
     const UtfCursor rest = utf16To8_sse42(pSrc + s, srcLen - s, pDst + d, dstLen - d, bigEndian);
     return UtfCursor{s + rest.src, d + rest.dst};
