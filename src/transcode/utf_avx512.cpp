@@ -69,6 +69,15 @@ inline __m512i valuesAt(const uint8_t* p, __mmask32 asciiM, __mmask32 lead2M, __
     return values;
 }
 
+// The values of ASCII and two-byte characters starting at the 32 bytes from p, one per 16-bit
+// lane, as valuesAt gives them; reads p[0, 33).
+inline __m512i pairValuesAt(const uint8_t* p, __mmask32 asciiM) {
+    const __m512i w0 = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+    const __m512i w1 = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1)));
+    const __m512i two = _mm512_ternarylogic_epi32(_mm512_set1_epi16(0x07C0), _mm512_slli_epi16(w0, 6), w1, 0xCA);
+    return _mm512_mask_blend_epi16(asciiM, two, w0);
+}
+
 // Stores the lanes of `keep` (bit i: 16-bit lane i) of 16 values, lowest first, at pOut;
 // returns their number. Writes nothing past them.
 template <bool bigEndian>
@@ -81,6 +90,19 @@ inline uint32_t storeKept(uint16_t* pOut, __m256i values, __mmask16 keep) {
     return n;
 }
 
+// Stores 64 ASCII bytes as 64 units.
+template <bool bigEndian>
+inline void widenAscii(uint16_t* pOut, __m512i v) {
+    __m512i lo = _mm512_cvtepu8_epi16(_mm512_castsi512_si256(v));
+    __m512i hi = _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(v, 1));
+    if (bigEndian) {
+        lo = _mm512_slli_epi16(lo, 8);
+        hi = _mm512_slli_epi16(hi, 8);
+    }
+    _mm512_storeu_si512(pOut, lo);
+    _mm512_storeu_si512(pOut + 32, hi);
+}
+
 template <bool bigEndian>
 UtfCursor utf8To16Wide(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uint32_t dstLen) {
     uint32_t s = 0, d = 0;
@@ -91,23 +113,54 @@ UtfCursor utf8To16Wide(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uin
         const uint64_t nonAscii = _mm512_movepi8_mask(v);
         uint16_t* out = pDst + d;
         if (nonAscii == 0) {
-            __m512i lo = _mm512_cvtepu8_epi16(_mm512_castsi512_si256(v));
-            __m512i hi = _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(v, 1));
-            if (bigEndian) {
-                lo = _mm512_slli_epi16(lo, 8);
-                hi = _mm512_slli_epi16(hi, 8);
-            }
-            _mm512_storeu_si512(out, lo);
-            _mm512_storeu_si512(out + 32, hi);
+            widenAscii<bigEndian>(out, v);
             s += 64;
             d += 64;
+            // A run of ASCII goes on 128 bytes per test.
+            while (srcLen - s >= 128 && dstLen - d >= 128) {
+                const __m512i a = _mm512_loadu_si512(pSrc + s), b = _mm512_loadu_si512(pSrc + s + 64);
+                if (_mm512_movepi8_mask(_mm512_or_si512(a, b)) != 0) break;
+                widenAscii<bigEndian>(pDst + d, a);
+                widenAscii<bigEndian>(pDst + d + 64, b);
+                s += 128;
+                d += 128;
+            }
             continue;
+        }
+        const uint64_t cont = _mm512_cmplt_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(0xC0)));
+        const uint64_t lead2 = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8(static_cast<char>(0xC2))), _mm512_set1_epi8(0x1E));
+        if (_mm512_cmpge_epu8_mask(v, _mm512_set1_epi8(static_cast<char>(0xE0))) == 0) {
+            // ASCII and two-byte characters only (Latin, Cyrillic and the like): the proof and
+            // the values below with fewer classes. A lead in the last byte waits for the next
+            // step.
+            const uint64_t bad = (nonAscii & ~(cont | lead2)) | (cont ^ (lead2 << 1));
+            const uint32_t first = bad == 0 ? 64 : static_cast<uint32_t>(_tzcnt_u64(bad));
+            const uint64_t starts = ~cont & _bzhi_u64(~0ull, first);
+            uint32_t taken = 0;
+            if (starts != 0) {
+                const uint32_t last = 63 - static_cast<uint32_t>(__builtin_clzll(starts));
+                taken = (lead2 >> last & 1) != 0 && last + 2 > first ? last : first;
+            }
+            // Else the step below finds the same and takes a rule step.
+            if (taken != 0) {
+                const uint64_t keep = _bzhi_u64(starts, taken);
+                uint32_t n = 0;
+                for (int half = 0; half < 2; ++half) {
+                    const uint32_t shift = 32 * half;
+                    const uint32_t m = static_cast<uint32_t>(keep >> shift);
+                    if (m == 0) break;
+                    const __m512i values = pairValuesAt(pSrc + s + shift, static_cast<__mmask32>(~nonAscii >> shift));
+                    n += storeKept<bigEndian>(out + n, _mm512_castsi512_si256(values), static_cast<__mmask16>(m));
+                    n += storeKept<bigEndian>(out + n, _mm512_extracti64x4_epi64(values, 1), static_cast<__mmask16>(m >> 16));
+                }
+                s += taken;
+                d += n;
+                continue;
+            }
         }
         // Classes by compares: 0x80-0xBF continuation, 0xC2-0xDF two-byte lead, 0xE0-0xEF
         // three-byte lead, 0xF0-0xF7 four-byte lead; 0x80-0x9F and 0x80-0x8F the continuations
         // that make an 0xE0 and an 0xF0 form overlong.
-        const uint64_t cont = _mm512_cmplt_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(0xC0)));
-        const uint64_t lead2 = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8(static_cast<char>(0xC2))), _mm512_set1_epi8(0x1E));
         const uint64_t lead3 = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8(static_cast<char>(0xE0))), _mm512_set1_epi8(0x10));
         const uint64_t lead4 = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8(static_cast<char>(0xF0))), _mm512_set1_epi8(0x08));
         const uint64_t e0 = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(0xE0)));
