@@ -73,6 +73,19 @@ inline uint32_t storeKept(uint16_t* pOut, __m128i values, uint32_t keep) {
     return static_cast<uint32_t>(_mm_popcnt_u32(keep));
 }
 
+// Stores 32 ASCII bytes as 32 units.
+template <bool bigEndian>
+inline void widenAscii(uint16_t* pOut, __m256i v) {
+    __m256i lo = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(v));
+    __m256i hi = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(v, 1));
+    if (bigEndian) {
+        lo = _mm256_slli_epi16(lo, 8);
+        hi = _mm256_slli_epi16(hi, 8);
+    }
+    store32(pOut, lo);
+    store32(pOut + 16, hi);
+}
+
 template <bool bigEndian>
 UtfCursor utf8To16Wide(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uint32_t dstLen) {
     uint32_t s = 0, d = 0;
@@ -86,16 +99,18 @@ UtfCursor utf8To16Wide(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uin
         const uint32_t nonAscii = byteMask(v);
         uint16_t* out = pDst + d;
         if (nonAscii == 0) {
-            __m256i lo = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(v));
-            __m256i hi = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(v, 1));
-            if (bigEndian) {
-                lo = _mm256_slli_epi16(lo, 8);
-                hi = _mm256_slli_epi16(hi, 8);
-            }
-            store32(out, lo);
-            store32(out + 16, hi);
+            widenAscii<bigEndian>(out, v);
             s += 32;
             d += 32;
+            // A run of ASCII goes on 64 bytes per test.
+            while (srcLen - s >= 88 && dstLen - d >= 88) {
+                const __m256i a = load32(pSrc + s), b = load32(pSrc + s + 32);
+                if (byteMask(_mm256_or_si256(a, b)) != 0) break;
+                widenAscii<bigEndian>(pDst + d, a);
+                widenAscii<bigEndian>(pDst + d + 32, b);
+                s += 64;
+                d += 64;
+            }
             continue;
         }
         // The classes and the proof of the AVX-512 kernel, on 32 bytes; signed compares:
@@ -162,8 +177,8 @@ UtfCursor utf8To16Wide(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uin
 // The UTF-8 forms of 8 units packed as in the AVX-512 kernel's packSixteen, one table shuffle
 // per four units; stores reach 16 bytes past the output.
 template <bool pairs>
-inline uint32_t packEight(uint8_t* pOut, __m128i units, __m128i prev, uint32_t oneM, uint32_t threeM, uint32_t pairHighM,
-                          uint32_t pairLowM, uint32_t lenBit0, uint32_t lenBit1) {
+inline uint32_t packEight(uint8_t* pOut, __m128i units, __m128i prev, uint32_t pairHighM, uint32_t pairLowM, uint32_t lenBit0,
+                          uint32_t lenBit1) {
     // Lane masks from the bits of the masks: lane i takes bit i.
     const __m256i laneBit = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
     const auto lanes = [&](uint32_t m) {
@@ -175,8 +190,9 @@ inline uint32_t packEight(uint8_t* pOut, __m128i units, __m128i prev, uint32_t o
     const __m256i three = _mm256_or_si256(
         _mm256_or_si256(_mm256_srli_epi32(u, 12), _mm256_and_si256(_mm256_slli_epi32(u, 2), _mm256_set1_epi32(0x3F00))),
         _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi32(u, 16), _mm256_set1_epi32(0x3F0000)), _mm256_set1_epi32(0x8080E0)));
-    __m256i forms = select(lanes(threeM), three, two);
-    forms = select(lanes(oneM), u, forms);
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i forms = select(_mm256_cmpeq_epi32(_mm256_and_si256(u, _mm256_set1_epi32(0xF800)), zero), two, three);
+    forms = select(_mm256_cmpeq_epi32(_mm256_and_si256(u, _mm256_set1_epi32(0xFF80)), zero), u, forms);
     if (pairs) {
         const __m256i h = _mm256_add_epi32(_mm256_and_si256(u, _mm256_set1_epi32(0x3FF)), _mm256_set1_epi32(0x40));
         const __m256i highForm = _mm256_or_si256(
@@ -215,6 +231,18 @@ UtfCursor utf16To8Wide(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uin
             store16(out, _mm_packus_epi16(_mm256_castsi256_si128(u), _mm256_extracti128_si256(u, 1)));
             s += 16;
             d += 16;
+            // A run of ASCII goes on 32 units per test.
+            while (srcLen - s >= 64 && dstLen - d >= 128) {
+                __m256i a = load32(pSrc + s), b = load32(pSrc + s + 16);
+                if (bigEndian) {
+                    a = _mm256_shuffle_epi8(a, swapBytePairs());
+                    b = _mm256_shuffle_epi8(b, swapBytePairs());
+                }
+                if (!_mm256_testz_si256(_mm256_or_si256(a, b), _mm256_set1_epi16(static_cast<short>(0xFF80)))) break;
+                store32(pDst + d, _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8));
+                s += 32;
+                d += 32;
+            }
             continue;
         }
         const uint32_t notUpToTwo =
@@ -250,13 +278,13 @@ UtfCursor utf16To8Wide(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uin
         const __m128i u0 = _mm256_castsi256_si128(u), u1 = _mm256_extracti128_si256(u, 1);
         uint32_t n;
         if (pairHigh == 0) {
-            n = packEight<false>(out, u0, u0, one, notUpToTwo, 0, 0, lenBit0 & 0xFF, lenBit1 & 0xFF);
-            n += packEight<false>(out + n, u1, u1, one >> 8, notUpToTwo >> 8, 0, 0, lenBit0 >> 8, lenBit1 >> 8);
+            n = packEight<false>(out, u0, u0, 0, 0, lenBit0 & 0xFF, lenBit1 & 0xFF);
+            n += packEight<false>(out + n, u1, u1, 0, 0, lenBit0 >> 8, lenBit1 >> 8);
         } else {
             // The unit one lane before each (lane 0: zero).
             const __m256i prev = _mm256_alignr_epi8(u, _mm256_permute2x128_si256(u, u, 0x08), 14);
-            n = packEight<true>(out, u0, _mm256_castsi256_si128(prev), one, notUpToTwo, pairHigh, pairLow, lenBit0 & 0xFF, lenBit1 & 0xFF);
-            n += packEight<true>(out + n, u1, _mm256_extracti128_si256(prev, 1), one >> 8, notUpToTwo >> 8, pairHigh >> 8, pairLow >> 8,
+            n = packEight<true>(out, u0, _mm256_castsi256_si128(prev), pairHigh, pairLow, lenBit0 & 0xFF, lenBit1 & 0xFF);
+            n += packEight<true>(out + n, u1, _mm256_extracti128_si256(prev, 1), pairHigh >> 8, pairLow >> 8,
                                  lenBit0 >> 8, lenBit1 >> 8);
         }
         s += count;

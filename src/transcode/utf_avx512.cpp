@@ -90,6 +90,67 @@ inline uint32_t storeKept(uint16_t* pOut, __m256i values, __mmask16 keep) {
     return n;
 }
 
+// One step over the 64 bytes v from p (not all ASCII), whose leads are of `kind` bytes at most
+// (2, 3 or 4; no byte from 0xE0 up for 2, none from 0xF0 up for 3): converts the characters the
+// masks prove regular to out, n units. Returns the bytes taken, 0 when the first character is
+// not proven (it takes a rule step).
+template <bool bigEndian, int kind>
+inline uint32_t decodeStep(const uint8_t* p, __m512i v, uint64_t nonAscii, uint16_t* out, uint32_t& n) {
+    // Classes by compares: 0x80-0xBF continuation, 0xC2-0xDF two-byte lead, 0xE0-0xEF
+    // three-byte lead, 0xF0-0xF7 four-byte lead; 0x80-0x9F and 0x80-0x8F the continuations
+    // that make an 0xE0 and an 0xF0 form overlong.
+    const uint64_t cont = _mm512_cmplt_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(0xC0)));
+    const uint64_t lead2 = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8(static_cast<char>(0xC2))), _mm512_set1_epi8(0x1E));
+    uint64_t lead3 = 0, lead4 = 0, overlong = 0;
+    if (kind >= 3) {
+        lead3 = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8(static_cast<char>(0xE0))), _mm512_set1_epi8(0x10));
+        const uint64_t e0 = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(0xE0)));
+        overlong = e0 & (_mm512_cmplt_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(0xA0))) >> 1);
+    }
+    if (kind == 4) {
+        lead4 = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8(static_cast<char>(0xF0))), _mm512_set1_epi8(0x08));
+        const uint64_t f0 = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(0xF0)));
+        overlong |= f0 & (_mm512_cmplt_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(0x90))) >> 1);
+    }
+    // A byte is out of place where it is another lead, where the continuations differ from the
+    // ones the leads announce, or where a lead starts an overlong form. Every character that ends
+    // before the first such byte is one the rule path decodes alike.
+    const uint64_t longer = lead3 | lead4;
+    const uint64_t announced = ((lead2 | longer) << 1) | (longer << 2) | (lead4 << 3);
+    const uint64_t bad = (nonAscii & ~(cont | lead2 | longer)) | (cont ^ announced) | overlong;
+    const uint32_t first = bad == 0 ? 64 : static_cast<uint32_t>(_tzcnt_u64(bad));
+    if (first == 0) return 0;
+    uint64_t starts = ~cont & _bzhi_u64(~0ull, first);
+    // The last character before `first` is taken when it ends there (or at the end of the 64
+    // bytes); else the step ends where it starts.
+    const uint32_t last = 63 - static_cast<uint32_t>(__builtin_clzll(starts));
+    const uint32_t lastLen = 1 + static_cast<uint32_t>((lead2 | longer) >> last & 1) + static_cast<uint32_t>(longer >> last & 1) +
+                             static_cast<uint32_t>(lead4 >> last & 1);
+    const uint32_t taken = last + lastLen == first ? first : last;
+    starts = _bzhi_u64(starts, taken);
+    const uint64_t ascii = ~nonAscii;
+    // The lanes kept: each character's first byte, and the byte after a four-byte lead.
+    const uint64_t pairs = starts & lead4;
+    const uint64_t keep = starts | (pairs << 1);
+    for (int half = 0; half < 2; ++half) {
+        const uint32_t shift = 32 * half;
+        if ((keep >> shift) == 0) break;
+        const __mmask32 asciiM = static_cast<__mmask32>(ascii >> shift), lead2M = static_cast<__mmask32>(lead2 >> shift);
+        __m512i values;
+        if (kind == 2) {
+            values = pairValuesAt(p + shift, asciiM);
+        } else {
+            const __mmask32 pairM = static_cast<__mmask32>(pairs >> shift), afterM = static_cast<__mmask32>((pairs << 1) >> shift);
+            values = kind == 3 || (pairM | afterM) == 0 ? valuesAt<false>(p + shift, asciiM, lead2M, 0, 0)
+                                                        : valuesAt<true>(p + shift, asciiM, lead2M, pairM, afterM);
+        }
+        const uint32_t m = static_cast<uint32_t>(keep >> shift);
+        n += storeKept<bigEndian>(out + n, _mm512_castsi512_si256(values), static_cast<__mmask16>(m));
+        n += storeKept<bigEndian>(out + n, _mm512_extracti64x4_epi64(values, 1), static_cast<__mmask16>(m >> 16));
+    }
+    return taken;
+}
+
 // Stores 64 ASCII bytes as 64 units.
 template <bool bigEndian>
 inline void widenAscii(uint16_t* pOut, __m512i v) {
@@ -108,6 +169,7 @@ UtfCursor utf8To16Wide(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uin
     uint32_t s = 0, d = 0;
     // A step reads 66 bytes (the two after its 64 for the characters that start in it) and
     // writes at most 64 units.
+    bool afterAscii = false;
     while (srcLen - s >= 66 && dstLen - d >= 64) {
         const __m512i v = _mm512_loadu_si512(pSrc + s);
         const uint64_t nonAscii = _mm512_movepi8_mask(v);
@@ -116,8 +178,9 @@ UtfCursor utf8To16Wide(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uin
             widenAscii<bigEndian>(out, v);
             s += 64;
             d += 64;
-            // A run of ASCII goes on 128 bytes per test.
-            while (srcLen - s >= 128 && dstLen - d >= 128) {
+            // A run of ASCII goes on 128 bytes per test, once two steps in a row were ASCII (on
+            // mixed text the test would fail, mispredicted, on most short runs).
+            while (afterAscii && srcLen - s >= 128 && dstLen - d >= 128) {
                 const __m512i a = _mm512_loadu_si512(pSrc + s), b = _mm512_loadu_si512(pSrc + s + 64);
                 if (_mm512_movepi8_mask(_mm512_or_si512(a, b)) != 0) break;
                 widenAscii<bigEndian>(pDst + d, a);
@@ -125,90 +188,23 @@ UtfCursor utf8To16Wide(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uin
                 s += 128;
                 d += 128;
             }
+            afterAscii = true;
             continue;
         }
-        const uint64_t cont = _mm512_cmplt_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(0xC0)));
-        const uint64_t lead2 = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8(static_cast<char>(0xC2))), _mm512_set1_epi8(0x1E));
-        if (_mm512_cmpge_epu8_mask(v, _mm512_set1_epi8(static_cast<char>(0xE0))) == 0) {
-            // ASCII and two-byte characters only (Latin, Cyrillic and the like): the proof and
-            // the values below with fewer classes. A lead in the last byte waits for the next
-            // step.
-            const uint64_t bad = (nonAscii & ~(cont | lead2)) | (cont ^ (lead2 << 1));
-            const uint32_t first = bad == 0 ? 64 : static_cast<uint32_t>(_tzcnt_u64(bad));
-            const uint64_t starts = ~cont & _bzhi_u64(~0ull, first);
-            uint32_t taken = 0;
-            if (starts != 0) {
-                const uint32_t last = 63 - static_cast<uint32_t>(__builtin_clzll(starts));
-                taken = (lead2 >> last & 1) != 0 && last + 2 > first ? last : first;
-            }
-            // Else the step below finds the same and takes a rule step.
-            if (taken != 0) {
-                const uint64_t keep = _bzhi_u64(starts, taken);
-                uint32_t n = 0;
-                for (int half = 0; half < 2; ++half) {
-                    const uint32_t shift = 32 * half;
-                    const uint32_t m = static_cast<uint32_t>(keep >> shift);
-                    if (m == 0) break;
-                    const __m512i values = pairValuesAt(pSrc + s + shift, static_cast<__mmask32>(~nonAscii >> shift));
-                    n += storeKept<bigEndian>(out + n, _mm512_castsi512_si256(values), static_cast<__mmask16>(m));
-                    n += storeKept<bigEndian>(out + n, _mm512_extracti64x4_epi64(values, 1), static_cast<__mmask16>(m >> 16));
-                }
-                s += taken;
-                d += n;
-                continue;
-            }
-        }
-        // Classes by compares: 0x80-0xBF continuation, 0xC2-0xDF two-byte lead, 0xE0-0xEF
-        // three-byte lead, 0xF0-0xF7 four-byte lead; 0x80-0x9F and 0x80-0x8F the continuations
-        // that make an 0xE0 and an 0xF0 form overlong.
-        const uint64_t lead3 = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8(static_cast<char>(0xE0))), _mm512_set1_epi8(0x10));
-        const uint64_t lead4 = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8(static_cast<char>(0xF0))), _mm512_set1_epi8(0x08));
-        const uint64_t e0 = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(0xE0)));
-        const uint64_t f0 = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(0xF0)));
-        const uint64_t below0xA0 = _mm512_cmplt_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(0xA0)));
-        const uint64_t below0x90 = _mm512_cmplt_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(0x90)));
-        // A byte is out of place where it is another lead, where the continuations differ from
-        // the ones the leads announce, or where a lead starts an overlong form. Every character
-        // that ends before the first such byte is one the rule path decodes alike.
-        const uint64_t longer = lead3 | lead4;
-        const uint64_t announced = ((lead2 | longer) << 1) | (longer << 2) | (lead4 << 3);
-        const uint64_t bad = (nonAscii & ~(cont | lead2 | longer)) | (cont ^ announced) | (e0 & (below0xA0 >> 1)) |
-                             (f0 & (below0x90 >> 1));
-        const uint32_t first = bad == 0 ? 64 : static_cast<uint32_t>(_tzcnt_u64(bad));
-        uint32_t taken = 0;
-        uint64_t starts = 0;
-        if (first != 0) {
-            starts = ~cont & _bzhi_u64(~0ull, first);
-            // The last character before `first` is taken when it ends there (or at the end of
-            // the 64 bytes); else the step ends where it starts.
-            const uint32_t last = 63 - static_cast<uint32_t>(__builtin_clzll(starts));
-            const uint32_t lastLen = 1 + static_cast<uint32_t>((lead2 | longer) >> last & 1) + static_cast<uint32_t>(longer >> last & 1) +
-                                     static_cast<uint32_t>(lead4 >> last & 1);
-            taken = last + lastLen == first ? first : last;
-            starts = _bzhi_u64(starts, taken);
-        }
+        afterAscii = false;
+        // The fewest classes the step holds: up to two-byte, three-byte or four-byte leads.
+        const uint64_t fromE0 = _mm512_cmpge_epu8_mask(v, _mm512_set1_epi8(static_cast<char>(0xE0)));
+        uint32_t n = 0;
+        const uint32_t taken = fromE0 == 0 ? decodeStep<bigEndian, 2>(pSrc + s, v, nonAscii, out, n)
+                               : _mm512_cmpge_epu8_mask(v, _mm512_set1_epi8(static_cast<char>(0xF0))) == 0
+                                   ? decodeStep<bigEndian, 3>(pSrc + s, v, nonAscii, out, n)
+                                   : decodeStep<bigEndian, 4>(pSrc + s, v, nonAscii, out, n);
         if (taken == 0) {
             const UtfCursor next = utf8To16Steps(pSrc, srcLen, pDst, dstLen, bigEndian, UtfCursor{s, d}, s + 1);
             if (next.src == s) return next;  // a pair that does not fit
             s = next.src;
             d = next.dst;
             continue;
-        }
-        const uint64_t ascii = ~nonAscii;
-        // The lanes kept: each character's first byte, and the byte after a four-byte lead.
-        const uint64_t pairs = starts & lead4;
-        const uint64_t keep = starts | (pairs << 1);
-        uint32_t n = 0;
-        for (int half = 0; half < 2; ++half) {
-            const uint32_t shift = 32 * half;
-            if ((keep >> shift) == 0) break;
-            const __mmask32 asciiM = static_cast<__mmask32>(ascii >> shift), lead2M = static_cast<__mmask32>(lead2 >> shift);
-            const __mmask32 pairM = static_cast<__mmask32>(pairs >> shift), afterM = static_cast<__mmask32>((pairs << 1) >> shift);
-            const __m512i values = (pairM | afterM) == 0 ? valuesAt<false>(pSrc + s + shift, asciiM, lead2M, 0, 0)
-                                                         : valuesAt<true>(pSrc + s + shift, asciiM, lead2M, pairM, afterM);
-            const uint32_t m = static_cast<uint32_t>(keep >> shift);
-            n += storeKept<bigEndian>(out + n, _mm512_castsi512_si256(values), static_cast<__mmask16>(m));
-            n += storeKept<bigEndian>(out + n, _mm512_extracti64x4_epi64(values, 1), static_cast<__mmask16>(m >> 16));
         }
         s += taken;
         d += n;
