@@ -32,9 +32,7 @@ ozm::UtfCursor to8(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_
 #if OZM_X86
     if (shuffles) {
 #if OZM_WIDE
-        const int32_t level = ozm::ownLevel();
-        if (level >= ozm::kLevelAvx512) return ozm::utf16To8_avx512(pSrc, srcLen, pDst, dstLen, bigEndian);
-        if (level == ozm::kLevelAvx2) return ozm::utf16To8_avx2(pSrc, srcLen, pDst, dstLen, bigEndian);
+        if (ozm::ownLevel() >= ozm::kLevelAvx512) return ozm::utf16To8_avx512(pSrc, srcLen, pDst, dstLen, bigEndian);
 #endif
         return ozm::utf16To8_sse42(pSrc, srcLen, pDst, dstLen, bigEndian);
     }

@@ -1,6 +1,6 @@
-// Shuffle tables of the AVX2 and AVX-512 UTF-16 to UTF-8 kernels (utf_avx2.cpp, utf_avx512.cpp).
-// Each file has its own copy (internal linkage); the rows are 16-byte shuffle controls applied
-// to one 128-bit lane.
+// Shuffle tables of the AVX2 and AVX-512 conversion kernels (utf_avx2.cpp, utf_avx512.cpp). Each
+// file has its own copy (internal linkage); the rows are 16-byte shuffle controls applied to one
+// 128-bit lane.
 #pragma once
 
 #include <stdint.h>
