@@ -12,6 +12,7 @@
 #include "regexp/match/driver.h"
 #include "regexp/match/first_bytes.h"
 #include "regexp/match/match_context.h"
+#include "regexp/match/start_window.h"
 #include "search/find_char.h"
 #include "search/find_substr.h"
 
@@ -137,6 +138,7 @@ struct Search {
     bool leadBytes;  // ... and that item is a byte (NodeChar, NodeAnyByte)
     bool filtered;  // first[] holds every byte a match can start with
     bool first[256];
+    StartWindow window;  // the bytes of a match's first offsets (width 0: not known)
     // The program is literals only (one, or an alternation of up to LiteralSlots): every match is
     // the leftmost occurrence of one of them, the earlier literal on a tie, found by searching.
     enum { LiteralSlots = 16 };
@@ -254,6 +256,12 @@ const uint8_t* scan(Search& s, const uint8_t* from, const uint8_t* end) {
     for (;;) {
         p = nextCandidate(s, p, from, end);
         if (p == nullptr || p > end) return nullptr;
+        if (s.window.width > 0 && !windowAllows(s.window, p, end)) {
+            // No match starts here, and the attempt would have failed within both bounds.
+            if (end - p < s.window.minLen || s.anchor == AnchorStart) return nullptr;
+            p += s.ctx.format == 1 ? charLength(p, s.ctx.subjectEnd) : 1;
+            continue;
+        }
         s.ctx.leadEnd = nullptr;
         if (matchAt(s, p, end)) return p;
         if (s.ctx.limitHit != 0 || p >= end || s.anchor == AnchorStart) return nullptr;
@@ -324,8 +332,10 @@ ozmStatus findLiteralAlternation(Search& s, int32_t len, ozmRegExpFind* pFind, i
 
 }  // namespace
 
-ozmStatus regexpSearch(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pState, ozmRegExpFind* pFind,
-                       int32_t* pNumFind, int32_t replaceFlag) {
+namespace {
+
+ozmStatus search(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pState, ozmRegExpFind* pFind,
+                 int32_t* pNumFind, int32_t replaceFlag, bool startFilters) {
     if (pSrc == nullptr || pState == nullptr || pFind == nullptr || pNumFind == nullptr) return ozmErrNullPtr;
     if (srcLen < 0) return ozmErrLength;
     if (*pNumFind < 1) return ozmErrSize;
@@ -422,6 +432,9 @@ ozmStatus regexpSearch(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pSta
     s.filtered = !s.leading && matchFirstBytes(ctx.program, ctx.nodeCount, block, ctx.options, s.first, &levelsToFail) &&
                  levelsToFail < header.matchLimit;
 
+    s.window.width = 0;
+    if (startFilters) startWindow(ctx.program, ctx.nodeCount, block, ctx.options, header.matchLimit, ctx.stepLimit, &s.window);
+
     // Anchoring: a leading assertion that can hold only at the subject start, or at line starts.
     s.anchor = AnchorNone;
     if (header.nodeCount > 0 && ctx.program[0].op == NodeAssert && !s.topAlternatives &&
@@ -497,6 +510,18 @@ ozmStatus regexpSearch(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pSta
     }
     *pNumFind = count;
     return count > 0 && count < perMatch ? ozmWrnFindTruncated : ozmOk;
+}
+
+}  // namespace
+
+ozmStatus regexpSearch(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pState, ozmRegExpFind* pFind,
+                       int32_t* pNumFind, int32_t replaceFlag) {
+    return search(pSrc, srcLen, pState, pFind, pNumFind, replaceFlag, true);
+}
+
+ozmStatus regexpSearchWithoutWindow(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pState, ozmRegExpFind* pFind,
+                                    int32_t* pNumFind, int32_t replaceFlag) {
+    return search(pSrc, srcLen, pState, pFind, pNumFind, replaceFlag, false);
 }
 
 }  // namespace ozm

@@ -13,4 +13,8 @@ namespace ozm {
 ozmStatus regexpSearch(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pState, ozmRegExpFind* pFind,
                        int32_t* pNumFind, int32_t replaceFlag);
 
+// The same search without the start window (start_window.h): the reference its tests compare with.
+ozmStatus regexpSearchWithoutWindow(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pState, ozmRegExpFind* pFind,
+                                    int32_t* pNumFind, int32_t replaceFlag);
+
 }  // namespace ozm
