@@ -1,8 +1,9 @@
-// The start window passes over start positions whose first bytes rule out a match. It must never
-// change a result: the same searches with and without it, on fixed-seed random patterns of the
-// constructs it follows (and some it refuses), random subjects flush against a guard page, both
-// formats, first match and find-all, and match limits small enough that the budget refuses
-// levels in some of them.
+// The start window passes over start positions whose first bytes rule out a match, and a program
+// of one captured run and a tail of literals and back-references, as (\w+) \1, is matched by a
+// loop of its own. Neither may change a result: the same searches with both and with the
+// interpreter alone, on fixed-seed random patterns of the constructs they follow (and some they
+// refuse), random subjects flush against a guard page, both formats, first match and find-all,
+// and match limits small enough that the budget refuses levels in some of them.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -51,7 +52,7 @@ std::string run(Compiled& c, const std::string& subject, bool window) {
     int32_t n = static_cast<int32_t>(finds.size());
     const int32_t len = static_cast<int32_t>(subject.size());
     ozmStatus st = window ? ozm::regexpSearch(p, len, c.state(), finds.data(), &n, 0)
-                          : ozm::regexpSearchWithoutWindow(p, len, c.state(), finds.data(), &n, 0);
+                          : ozm::regexpSearchReference(p, len, c.state(), finds.data(), &n, 0);
     std::ostringstream out;
     out << st << ":" << n;
     for (int32_t i = 0; st >= 0 && i < n; ++i)
@@ -182,6 +183,46 @@ TEST(MatchWindow, ResultsStayTheSame) {
     // The comparison means something only if many searches used a window, and some were refused.
     EXPECT_GT(windowed, 1000);
     EXPECT_GT(refused, 100);
+}
+
+// Captured runs with tails, and near misses of that form.
+std::string capturedRun(ozmtest::Rng& rng) {
+    static const char* types[] = {"\\w", "\\d", "\\s", ".", "\\W", "\\S", "[ab]", "a"};
+    static const char* counts[] = {"+", "{2,}", "{1,3}", "*", "+?", "{2}"};
+    std::string p = std::string("(") + types[rng.range(0, 7)] + counts[rng.range(0, 5)] + ")";
+    static const char* tails[] = {" ", "\\1", "ab", "1", "\\1", "a*", "(b)"};
+    int n = static_cast<int>(rng.range(0, 3));
+    for (int i = 0; i < n; ++i) p += tails[rng.range(0, 6)];
+    if (rng.range(0, 9) == 0) p += "|x";
+    return p;
+}
+
+TEST(MatchCaptureRun, ResultsStayTheSame) {
+    ozmtest::Rng rng(9127);
+    static const char* const units[] = {"a", "b", " ", "1", "ab", "\xc3\xa9", "\n", "a a", "ab ab"};
+    static const int32_t limits[] = {1, 4, 10, 14, 16, 20, 10000};
+    int failures = 0;
+    int matched = 0;
+    for (int round = 0; round < 4000 && failures < 10; ++round) {
+        std::string pattern = capturedRun(rng);
+        const bool all = (round & 1) != 0;
+        Compiled c;
+        ASSERT_TRUE(compile(pattern, all ? "g" : "", c)) << pattern;
+        const int32_t limit = limits[rng.range(0, 6)];
+        ASSERT_EQ(ozmsRegExpSetMatchLimit(limit, c.state()), ozmOk);
+        ASSERT_EQ(ozmsRegExpSetFormat(static_cast<ozmRegExpFormat>(round >> 1 & 1), c.state()), ozmOk);
+        std::string subject;
+        int len = static_cast<int>(rng.range(0, 12));
+        for (int k = 0; k < len; ++k) subject += units[rng.range(0, 8)];
+        std::string with = run(c, subject, true);
+        std::string without = run(c, subject, false);
+        if (with.compare(0, 2, "0:") == 0 && with != "0:0") ++matched;
+        if (with != without && ++failures <= 10)
+            ADD_FAILURE() << "/" << pattern << "/" << (all ? "g" : "") << " limit " << limit << " on \"" << subject
+                          << "\"\n  fast:        " << with << "\n  interpreter: " << without;
+    }
+    EXPECT_EQ(failures, 0);
+    EXPECT_GT(matched, 1000);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 // scan would try (character starts).
 #include "entry_decls.h"
 #include "frame/entry.h"
+#include "regexp/match/char_types.h"
 #include "regexp/match/driver.h"
 #include "regexp/match/first_bytes.h"
 #include "regexp/match/match_context.h"
@@ -124,6 +125,86 @@ inline bool isAscii(const uint8_t* p, const uint8_t* end) {
 
 enum Anchor { AnchorNone, AnchorStart, AnchorLines };
 
+// A program that is one capturing group around a greedy repetition of a character type, then
+// literals and back-references to that group, as (\w+) \1: the interpreter's search for it has
+// no choice but the number of characters the repetition gives back, so an attempt is the loop
+// below. It holds no levels and counts no steps; it is used only where the interpreter's attempt
+// could neither be refused a level nor reach the step bound (see captureRunOf).
+struct CaptureRun {
+    const uint32_t* bits;  // the type's answers for ASCII bytes
+    int32_t min;
+    int32_t max;
+    int32_t capture;    // the group's capture number
+    int32_t tailFrom;   // the first node after the group
+};
+
+enum RunOutcome { RunMatched, RunFailed, RunUnknown };
+
+// The attempt at p: matched (records 0 and the capture set), failed, or unknown when the run
+// meets a byte of 0x80 or above (then the interpreter decides).
+RunOutcome attemptCaptureRun(const CaptureRun& cr, const MatchContext& ctx, const uint8_t* p, const uint8_t* end) {
+    const int32_t remaining = static_cast<int32_t>(end - p);
+    const int32_t limit = cr.max < remaining ? cr.max : remaining;
+    int32_t run = 0;
+    while (run < limit && p[run] < 0x80 && ((cr.bits[p[run] >> 5] >> (p[run] & 31)) & 1u) != 0) ++run;
+    if (run < limit && p[run] >= 0x80) return RunUnknown;
+    const RegExpNode* tail = ctx.program + cr.tailFrom;
+    const int32_t tailCount = ctx.nodeCount - cr.tailFrom;
+    // The interpreter's steps here: at most (run + 1) x (tail + 8) + 2 x run + 8.
+    const uint64_t steps = (static_cast<uint64_t>(run) + 1) * (static_cast<uint64_t>(tailCount) + 8) + 2u * run + 8;
+    if (2 * steps > ctx.stepLimit) return RunUnknown;
+    for (int32_t q = run; q >= cr.min; --q) {
+        const uint8_t* t = p + q;
+        bool ok = true;
+        for (int32_t i = 0; i < tailCount && ok; ++i) {
+            const RegExpNode& node = tail[i];
+            if (node.op == NodeChar) {
+                ok = t < end && *t == node.w1;
+                t += 1;
+            } else if (node.op == NodeString) {
+                ok = end - t >= node.w2 && memcmp(t, nodeStringBytes(ctx.block, node), static_cast<size_t>(node.w2)) == 0;
+                t += node.w2;
+            } else {  // the back-reference
+                ok = end - t >= q && memcmp(t, p, static_cast<size_t>(q)) == 0;
+                t += q;
+            }
+        }
+        if (ok) {
+            const int32_t at = static_cast<int32_t>(p - ctx.subjectStart);
+            ctx.records[0] = RegExpRecord{at, static_cast<int32_t>(t - p)};
+            ctx.records[cr.capture] = RegExpRecord{at, q};
+            return RunMatched;
+        }
+    }
+    return RunFailed;
+}
+
+// The capture run of the program, or bits null. The interpreter's attempt at any position holds
+// at most tail + 5 levels, and the path is used only where twice that is below the match limit
+// (the steps are bounded per attempt, from the length of its run).
+CaptureRun captureRunOf(const MatchContext& ctx, const RegExpHeader& header) {
+    CaptureRun none{nullptr, 0, 0, 0, 0};
+    const RegExpNode* program = ctx.program;
+    const int32_t n = ctx.nodeCount;
+    if (n < 4 || (header.options & RegExpIgnoreCase) != 0) return none;
+    const RegExpNode& open = program[0];
+    if (open.op != NodeCapture || open.w2 != 2 || open.w3 < 1 || open.w3 >= ctx.recordCount) return none;
+    const RegExpNode& item = program[1];
+    const RegExpNode& rep = program[2];
+    const RegExpNode& close = program[3];
+    if (item.op != NodeCharType || asciiTypeBits(item.w1, ctx.options) == nullptr) return none;
+    if (rep.op != NodeRepeat || rep.w1 < 1 || rep.w2 < rep.w1) return none;
+    if (close.op != NodeGroupEnd || close.w1 != open.w1 || (close.w2 & RegExpIgnoreCase) != 0) return none;
+    for (int32_t i = 4; i < n; ++i) {
+        const RegExpNode& node = program[i];
+        bool ok = (node.op == NodeChar && node.w1 >= 0 && node.w1 < 256) || (node.op == NodeString && node.w2 > 0) ||
+                  (node.op == NodeBackref && node.w1 == open.w3);
+        if (!ok || (i + 1 < n && isRepeatNode(program[i + 1].op))) return none;
+    }
+    if (2 * (n - 4 + 5) >= header.matchLimit) return none;
+    return CaptureRun{asciiTypeBits(item.w1, ctx.options), rep.w1, rep.w2, open.w3, 4};
+}
+
 struct Search {
     MatchContext ctx;
     const RegExpBlock* block;
@@ -139,6 +220,7 @@ struct Search {
     bool filtered;  // first[] holds every byte a match can start with
     bool first[256];
     StartWindow window;  // the bytes of a match's first offsets (width 0: not known)
+    CaptureRun run;      // the program as one captured run and a tail (run.bits null: not so)
     // The program is literals only (one, or an alternation of up to LiteralSlots): every match is
     // the leftmost occurrence of one of them, the earlier literal on a tie, found by searching.
     enum { LiteralSlots = 16 };
@@ -164,6 +246,11 @@ bool matchAt(Search& s, const uint8_t* p, const uint8_t* end) {
     MatchContext& ctx = s.ctx;
     ctx.steps = 0;
     for (int32_t r = 1; r < ctx.recordCount; ++r) ctx.records[r] = RegExpRecord{-1, -1};
+    if (s.run.bits != nullptr) {
+        ctx.records[0] = RegExpRecord{static_cast<int32_t>(p - s.src), 0};
+        RunOutcome outcome = attemptCaptureRun(s.run, ctx, p, end);
+        if (outcome != RunUnknown) return outcome == RunMatched;
+    }
     int32_t start = 0;
     int32_t options = static_cast<int32_t>(s.stateOptions);
     for (;;) {
@@ -433,7 +520,11 @@ ozmStatus search(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pState, oz
                  levelsToFail < header.matchLimit;
 
     s.window.width = 0;
-    if (startFilters) startWindow(ctx.program, ctx.nodeCount, block, ctx.options, header.matchLimit, ctx.stepLimit, &s.window);
+    s.run = CaptureRun{nullptr, 0, 0, 0, 0};
+    if (startFilters) {
+        startWindow(ctx.program, ctx.nodeCount, block, ctx.options, header.matchLimit, ctx.stepLimit, &s.window);
+        if (!s.topAlternatives) s.run = captureRunOf(ctx, header);
+    }
 
     // Anchoring: a leading assertion that can hold only at the subject start, or at line starts.
     s.anchor = AnchorNone;
@@ -519,7 +610,7 @@ ozmStatus regexpSearch(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pSta
     return search(pSrc, srcLen, pState, pFind, pNumFind, replaceFlag, true);
 }
 
-ozmStatus regexpSearchWithoutWindow(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pState, ozmRegExpFind* pFind,
+ozmStatus regexpSearchReference(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pState, ozmRegExpFind* pFind,
                                     int32_t* pNumFind, int32_t replaceFlag) {
     return search(pSrc, srcLen, pState, pFind, pNumFind, replaceFlag, false);
 }

@@ -387,7 +387,10 @@ struct CharItem {
     // characters of a class or a character type are answered here, without the item call.
     CharItem(const RegExpNode* n, const uint8_t* p, MatchContext* c)
         : node(n), pos(p), avail(static_cast<int32_t>(c->subjectEnd - p)), options(c->options),
-          ascii(n->op == NodeClass ? asciiClassBits(n, c->options, c) : nullptr), asciiType(n->op == NodeCharType),
+          ascii(n->op == NodeClass      ? asciiClassBits(n, c->options, c)
+                : n->op == NodeCharType ? asciiTypeBits(n->w1, c->options)
+                                        : nullptr),
+          asciiType(n->op == NodeCharType),
           ctx(c) {}
 
     int32_t at(int32_t offset) const {
@@ -421,6 +424,15 @@ int32_t startChars(const RegExpNode* node, const RegExpNode* rep, RepeatLevel* L
         L->taken = taken;
         L->left = max - count;
         return RunLazy;
+    }
+    if (item.ascii != nullptr) {
+        // A run of ASCII characters, one byte each, answered from the table.
+        while (count < max && taken < remaining) {
+            const uint32_t b = pos[taken];
+            if (b >= 0x80 || !asciiBit(item.ascii, b)) break;
+            ++taken;
+            ++count;
+        }
     }
     while (count < max && taken < remaining) {
         int32_t len = item.at(taken);
