@@ -136,54 +136,100 @@ struct CaptureRun {
     int32_t max;
     int32_t capture;    // the group's capture number
     int32_t tailFrom;   // the first node after the group
+    // The tail starts with a byte the type never matches, so a run can be followed by the tail
+    // only where it ends, and every start inside a run ends its run at the same place.
+    bool tailAfterRun;
 };
 
 enum RunOutcome { RunMatched, RunFailed, RunUnknown };
 
-// The attempt at p: matched (records 0 and the capture set), failed, or unknown when the run
-// meets a byte of 0x80 or above (then the interpreter decides).
+inline bool runByte(const CaptureRun& cr, uint32_t b) { return b < 0x80 && ((cr.bits[b >> 5] >> (b & 31)) & 1u) != 0; }
+
+// The length of the run at p (at most `limit` bytes), or -1 when it stops at a byte of 0x80 or
+// above, or when the interpreter's steps for a run of that length could come near the step bound:
+// at most (run + 1) x (tail + 8) + 2 x run + 8, which must stay below half the bound. Then the
+// interpreter decides.
+inline int32_t runLength(const CaptureRun& cr, const MatchContext& ctx, const uint8_t* p, int32_t limit) {
+    int32_t run = 0;
+    while (run < limit && runByte(cr, p[run])) ++run;
+    if (run < limit && p[run] >= 0x80) return -1;
+    const uint64_t tail = static_cast<uint64_t>(ctx.nodeCount - cr.tailFrom);
+    const uint64_t steps = (static_cast<uint64_t>(run) + 1) * (tail + 8) + 2u * static_cast<uint64_t>(run) + 8;
+    return 2 * steps > ctx.stepLimit ? -1 : run;
+}
+
+// The tail at t after the capture p[0 .. q-1]: where it ends, or null.
+inline const uint8_t* tailEnd(const CaptureRun& cr, const MatchContext& ctx, const uint8_t* p, int32_t q,
+                              const uint8_t* end) {
+    const uint8_t* t = p + q;
+    for (int32_t i = cr.tailFrom; i < ctx.nodeCount; ++i) {
+        const RegExpNode& node = ctx.program[i];
+        if (node.op == NodeChar) {
+            if (t >= end || *t != node.w1) return nullptr;
+            t += 1;
+        } else if (node.op == NodeString) {
+            if (end - t < node.w2 || memcmp(t, nodeStringBytes(ctx.block, node), static_cast<size_t>(node.w2)) != 0)
+                return nullptr;
+            t += node.w2;
+        } else {  // the back-reference
+            if (end - t < q || memcmp(t, p, static_cast<size_t>(q)) != 0) return nullptr;
+            t += q;
+        }
+    }
+    return t;
+}
+
+inline void setRunRecords(const CaptureRun& cr, const MatchContext& ctx, const uint8_t* p, int32_t q, const uint8_t* t) {
+    const int32_t at = static_cast<int32_t>(p - ctx.subjectStart);
+    ctx.records[0] = RegExpRecord{at, static_cast<int32_t>(t - p)};
+    ctx.records[cr.capture] = RegExpRecord{at, q};
+}
+
+// The attempt at p, as the interpreter's: the greedy run gives back one byte at a time until the
+// tail matches after it. Matched (records 0 and the capture set), failed, or unknown.
 RunOutcome attemptCaptureRun(const CaptureRun& cr, const MatchContext& ctx, const uint8_t* p, const uint8_t* end) {
     const int32_t remaining = static_cast<int32_t>(end - p);
-    const int32_t limit = cr.max < remaining ? cr.max : remaining;
-    int32_t run = 0;
-    while (run < limit && p[run] < 0x80 && ((cr.bits[p[run] >> 5] >> (p[run] & 31)) & 1u) != 0) ++run;
-    if (run < limit && p[run] >= 0x80) return RunUnknown;
-    const RegExpNode* tail = ctx.program + cr.tailFrom;
-    const int32_t tailCount = ctx.nodeCount - cr.tailFrom;
-    // The interpreter's steps here: at most (run + 1) x (tail + 8) + 2 x run + 8.
-    const uint64_t steps = (static_cast<uint64_t>(run) + 1) * (static_cast<uint64_t>(tailCount) + 8) + 2u * run + 8;
-    if (2 * steps > ctx.stepLimit) return RunUnknown;
-    for (int32_t q = run; q >= cr.min; --q) {
-        const uint8_t* t = p + q;
-        bool ok = true;
-        for (int32_t i = 0; i < tailCount && ok; ++i) {
-            const RegExpNode& node = tail[i];
-            if (node.op == NodeChar) {
-                ok = t < end && *t == node.w1;
-                t += 1;
-            } else if (node.op == NodeString) {
-                ok = end - t >= node.w2 && memcmp(t, nodeStringBytes(ctx.block, node), static_cast<size_t>(node.w2)) == 0;
-                t += node.w2;
-            } else {  // the back-reference
-                ok = end - t >= q && memcmp(t, p, static_cast<size_t>(q)) == 0;
-                t += q;
-            }
-        }
-        if (ok) {
-            const int32_t at = static_cast<int32_t>(p - ctx.subjectStart);
-            ctx.records[0] = RegExpRecord{at, static_cast<int32_t>(t - p)};
-            ctx.records[cr.capture] = RegExpRecord{at, q};
+    const int32_t run = runLength(cr, ctx, p, cr.max < remaining ? cr.max : remaining);
+    if (run < 0) return RunUnknown;
+    const int32_t last = cr.tailAfterRun ? run : cr.min;
+    for (int32_t q = run; q >= cr.min && q >= last; --q) {
+        const uint8_t* t = tailEnd(cr, ctx, p, q, end);
+        if (t != nullptr) {
+            setRunRecords(cr, ctx, p, q, t);
             return RunMatched;
         }
     }
     return RunFailed;
 }
 
+// With tailAfterRun: the attempts at p and at every start inside its run, at once. The first
+// start that matches (records set as its attempt sets them), or null with *pNext where the scan
+// goes on; *pNext null when the attempts must be made one by one (a run that the count bound
+// ends, or that the interpreter decides).
+const uint8_t* scanCaptureRun(const CaptureRun& cr, const MatchContext& ctx, const uint8_t* p, const uint8_t* end,
+                              const uint8_t** pNext) {
+    *pNext = nullptr;
+    const int32_t remaining = static_cast<int32_t>(end - p);
+    const int32_t run = runLength(cr, ctx, p, remaining);
+    if (run < 0 || run >= cr.max) return nullptr;
+    const uint8_t* runEnd = p + run;
+    for (const uint8_t* q = p; runEnd - q >= cr.min; ++q) {
+        const uint8_t* t = tailEnd(cr, ctx, q, static_cast<int32_t>(runEnd - q), end);
+        if (t != nullptr) {
+            for (int32_t r = 1; r < ctx.recordCount; ++r) ctx.records[r] = RegExpRecord{-1, -1};
+            setRunRecords(cr, ctx, q, static_cast<int32_t>(runEnd - q), t);
+            return q;
+        }
+    }
+    *pNext = run > 0 ? runEnd : p + 1;
+    return nullptr;
+}
+
 // The capture run of the program, or bits null. The interpreter's attempt at any position holds
 // at most tail + 5 levels, and the path is used only where twice that is below the match limit
 // (the steps are bounded per attempt, from the length of its run).
 CaptureRun captureRunOf(const MatchContext& ctx, const RegExpHeader& header) {
-    CaptureRun none{nullptr, 0, 0, 0, 0};
+    CaptureRun none{nullptr, 0, 0, 0, 0, false};
     const RegExpNode* program = ctx.program;
     const int32_t n = ctx.nodeCount;
     if (n < 4 || (header.options & RegExpIgnoreCase) != 0) return none;
@@ -202,7 +248,13 @@ CaptureRun captureRunOf(const MatchContext& ctx, const RegExpHeader& header) {
         if (!ok || (i + 1 < n && isRepeatNode(program[i + 1].op))) return none;
     }
     if (2 * (n - 4 + 5) >= header.matchLimit) return none;
-    return CaptureRun{asciiTypeBits(item.w1, ctx.options), rep.w1, rep.w2, open.w3, 4};
+    CaptureRun cr{asciiTypeBits(item.w1, ctx.options), rep.w1, rep.w2, open.w3, 4, false};
+    if (n > 4) {
+        const RegExpNode& first = program[4];
+        const int32_t b = first.op == NodeChar ? first.w1 : first.op == NodeString ? nodeStringBytes(ctx.block, first)[0] : -1;
+        cr.tailAfterRun = b >= 0 && !runByte(cr, static_cast<uint32_t>(b));
+    }
+    return cr;
 }
 
 struct Search {
@@ -291,6 +343,14 @@ const uint8_t* nextCandidate(Search& s, const uint8_t* p, const uint8_t* from, c
         for (;; ++p) {
             while (p < end && !s.first[*p]) ++p;
             if (p >= end) return nullptr;
+            if (s.window.width > 0) {
+                if (end - p < s.window.minLen) return nullptr;
+                const int32_t skip = windowSkip(s.window, p);
+                if (skip > 0) {
+                    p += skip - 1;
+                    continue;
+                }
+            }
             if (!utf8 || isCharStart(base, p, s.ctx.subjectEnd)) break;
         }
     }
@@ -348,6 +408,15 @@ const uint8_t* scan(Search& s, const uint8_t* from, const uint8_t* end) {
             if (end - p < s.window.minLen || s.anchor == AnchorStart) return nullptr;
             p += s.ctx.format == 1 ? charLength(p, s.ctx.subjectEnd) : 1;
             continue;
+        }
+        if (s.run.tailAfterRun && s.anchor == AnchorNone && !s.leading) {
+            const uint8_t* next;
+            const uint8_t* at = scanCaptureRun(s.run, s.ctx, p, end, &next);
+            if (at != nullptr) return at;
+            if (next != nullptr) {
+                p = next;
+                continue;
+            }
         }
         s.ctx.leadEnd = nullptr;
         if (matchAt(s, p, end)) return p;
@@ -520,7 +589,7 @@ ozmStatus search(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pState, oz
                  levelsToFail < header.matchLimit;
 
     s.window.width = 0;
-    s.run = CaptureRun{nullptr, 0, 0, 0, 0};
+    s.run = CaptureRun{nullptr, 0, 0, 0, 0, false};
     if (startFilters) {
         startWindow(ctx.program, ctx.nodeCount, block, ctx.options, header.matchLimit, ctx.stepLimit, &s.window);
         if (!s.topAlternatives) s.run = captureRunOf(ctx, header);

@@ -30,12 +30,21 @@ struct StartWindow {
 void startWindow(const RegExpNode* program, int32_t nodeCount, const RegExpBlock* block, int32_t options,
                  int32_t matchLimit, uint64_t stepBound, StartWindow* w);
 
+// At p, with at least minLen bytes before the search end: 0 when a match can start here, else
+// how many positions from p on can be passed over. A byte that may stand at no offset of the
+// window rules out every start that would place it inside the window, so the scan goes on after
+// it.
+inline int32_t windowSkip(const StartWindow& w, const uint8_t* p) {
+    for (int32_t k = 0; k < w.width; ++k) {
+        const uint32_t m = w.mask[p[k]];
+        if (((m >> k) & 1u) == 0) return m == 0 ? k + 1 : 1;
+    }
+    return 0;
+}
+
 // Whether a match can start at p, the search ending at `end`.
 inline bool windowAllows(const StartWindow& w, const uint8_t* p, const uint8_t* end) {
-    if (end - p < w.minLen) return false;
-    for (int32_t k = 0; k < w.width; ++k)
-        if (((w.mask[p[k]] >> k) & 1u) == 0) return false;
-    return true;
+    return end - p >= w.minLen && windowSkip(w, p) == 0;
 }
 
 }  // namespace ozm
