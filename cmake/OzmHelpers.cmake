@@ -1,19 +1,23 @@
 # Helpers shared by the subsystem source lists (src/*/sources.cmake), the tests and the benches.
 
-# ozm_sources(COMMON files... SSE2 files... SSE42 files...)
+# ozm_sources(COMMON files... SSE2 files... SSE42 files... AVX2 files... AVX512 files...)
 # COMMON files build everywhere; SSE2 files only on x86 builds that are not portable; SSE42 files
 # likewise, compiled with the SSE4.2 instruction set enabled for that file alone (their kernels
-# run only behind the core library's feature answer).
+# run only behind the core library's feature answer). AVX2 and AVX512 files build only where
+# OZM_WIDE is on, each with its level's instruction sets; their kernels run only behind the core
+# library's level answer.
 function(ozm_sources)
-  cmake_parse_arguments(ARG "" "" "COMMON;SSE2;SSE42" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "COMMON;SSE2;SSE42;AVX2;AVX512" ${ARGN})
   foreach(f IN LISTS ARG_COMMON)
     set_property(GLOBAL APPEND PROPERTY OZM_SOURCES_COMMON "${CMAKE_CURRENT_LIST_DIR}/${f}")
   endforeach()
   foreach(f IN LISTS ARG_SSE2)
     set_property(GLOBAL APPEND PROPERTY OZM_SOURCES_SSE2 "${CMAKE_CURRENT_LIST_DIR}/${f}")
   endforeach()
-  foreach(f IN LISTS ARG_SSE42)
-    set_property(GLOBAL APPEND PROPERTY OZM_SOURCES_SSE42 "${CMAKE_CURRENT_LIST_DIR}/${f}")
+  foreach(kind SSE42 AVX2 AVX512)
+    foreach(f IN LISTS ARG_${kind})
+      set_property(GLOBAL APPEND PROPERTY OZM_SOURCES_${kind} "${CMAKE_CURRENT_LIST_DIR}/${f}")
+    endforeach()
   endforeach()
 endfunction()
 

@@ -1,7 +1,9 @@
-// libozmcore: allocation, the processor-feature answer and the largest cache size.
+// libozmcore: allocation, the processor-feature answer, the kernel level and the largest cache
+// size.
 #include "core/ozmcore.h"
 
 #include <stdint.h>
+#include <stdlib.h>
 
 #include "core/blocks.h"
 #include "core/cpu_info.h"
@@ -20,6 +22,13 @@ int32_t ownGetFeature(ozmCpuFeatures mask) {
     // inside a virtual machine, more than a short search; so it is asked once.
     static const ozmCpuFeatures have = ozm::core::cpuHasSse42() ? ozmCpuFeatureSSE42 : 0;
     return (mask != 0 && (have & mask) == mask) ? 1 : 0;
+}
+
+int32_t ownGetLevel(void) {
+    // Read once, like the feature answer: a level that changed while the process runs would let
+    // one call's kernels differ from the next call's for no reason a caller could see.
+    static const int32_t level = ozm::core::cappedLevel(ozm::core::cpuWidestLevel(), getenv("OZMBQ_LEVEL"));
+    return level;
 }
 
 ozmStatus OZM_STDCALL ozmGetMaxCacheSizeB(int32_t* pSize) {

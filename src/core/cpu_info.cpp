@@ -1,6 +1,8 @@
 // Processor queries through CPUID; on other architectures both answer "nothing".
 #include "core/cpu_info.h"
 
+#include <string.h>
+
 #if defined(__i386__) || defined(__x86_64__)
 #include <cpuid.h>
 #define OZM_HAVE_CPUID 1
@@ -8,12 +10,57 @@
 
 namespace ozm::core {
 
+int32_t cappedLevel(int32_t widest, const char* cap) {
+    if (cap == nullptr) return widest;
+    int32_t limit;
+    if (strcmp(cap, "sse2") == 0) {
+        limit = 0;
+    } else if (strcmp(cap, "avx2") == 0) {
+        limit = 1;
+    } else if (strcmp(cap, "avx512") == 0) {
+        limit = 2;
+    } else {
+        return widest;
+    }
+    return limit < widest ? limit : widest;
+}
+
 #if OZM_HAVE_CPUID
 
 bool cpuHasSse42() {
     unsigned a, b, c, d;
     if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
     return (c & bit_SSE4_2) != 0;
+}
+
+namespace {
+
+// XCR0 through XGETBV; only valid when CPUID says OSXSAVE. The encoding is spelled out so that
+// the file needs no -mxsave.
+uint64_t readXcr0() {
+    unsigned lo, hi;
+    __asm__ volatile(".byte 0x0f, 0x01, 0xd0" : "=a"(lo), "=d"(hi) : "c"(0));
+    return (uint64_t(hi) << 32) | lo;
+}
+
+}  // namespace
+
+int32_t cpuWidestLevel() {
+    unsigned a, b, c, d;
+    if (__get_cpuid_max(0, nullptr) < 7) return 0;
+    __cpuid(1, a, b, c, d);
+    const bool osxsave = (c & bit_OSXSAVE) != 0, avx = (c & bit_AVX) != 0;
+    if (!osxsave || !avx) return 0;
+    const uint64_t xcr0 = readXcr0();
+    const uint64_t ymmState = 0x6;     // SSE and AVX state
+    const uint64_t zmmState = 0xE0;    // opmask, upper halves of ZMM0-15, ZMM16-31
+    if ((xcr0 & ymmState) != ymmState) return 0;
+    __cpuid_count(7, 0, a, b, c, d);
+    const bool avx2 = (b & bit_AVX2) != 0, bmi1 = (b & bit_BMI) != 0, bmi2 = (b & bit_BMI2) != 0;
+    if (!avx2 || !bmi1 || !bmi2) return 0;
+    const bool avx512 = (b & bit_AVX512F) != 0 && (b & bit_AVX512BW) != 0 && (b & bit_AVX512VL) != 0;
+    if (!avx512 || (xcr0 & zmmState) != zmmState) return 1;
+    return 2;
 }
 
 namespace {
@@ -59,6 +106,7 @@ int64_t cpuLargestCacheBytes() {
 #else
 
 bool cpuHasSse42() { return false; }
+int32_t cpuWidestLevel() { return 0; }
 int64_t cpuLargestCacheBytes() { return 0; }
 
 #endif

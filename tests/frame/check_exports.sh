@@ -1,5 +1,5 @@
 #!/bin/sh
-# libozmbq exports exactly the 90 names of the export list, and libozmcore exactly its four.
+# libozmbq exports exactly the 90 names of the export list, and libozmcore exactly its five.
 set -eu
 lib=$1
 core=$2
@@ -14,9 +14,9 @@ if [ "$got" != "$want" ]; then
   exit 1
 fi
 core_got=$(nm -D --defined-only "$core" | awk '{print $3}' | LC_ALL=C sort | tr '\n' ' ')
-core_want="ownGetFeature ozmFree ozmGetMaxCacheSizeB ozmMalloc "
+core_want="ownGetFeature ownGetLevel ozmFree ozmGetMaxCacheSizeB ozmMalloc "
 if [ "$core_got" != "$core_want" ]; then
   echo "libozmcore exports: $core_got (want: $core_want)"
   exit 1
 fi
-echo "libozmbq: $(printf '%s\n' "$got" | wc -l) exports, as listed; libozmcore: 4"
+echo "libozmbq: $(printf '%s\n' "$got" | wc -l) exports, as listed; libozmcore: 5"

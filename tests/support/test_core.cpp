@@ -1,5 +1,7 @@
-// The substitute core library: the four functions of libozmcore with test controls.
+// The substitute core library: the five functions of libozmcore with test controls.
 #include "test_core.h"
+
+#include <stdlib.h>
 
 #include <atomic>
 
@@ -13,7 +15,8 @@ std::atomic<int> gFeature{static_cast<int>(ozmtest::Feature::Real)};
 std::atomic<int> gCache{static_cast<int>(ozmtest::Cache::Real)};
 std::atomic<int32_t> gCacheBytes{0};
 std::atomic<bool> gFailAlloc{false};
-std::atomic<int> gFeatureQueries{0}, gCacheQueries{0}, gAllocations{0}, gReleases{0};
+std::atomic<int32_t> gLevel{-1};  // -1: the real answer
+std::atomic<int> gFeatureQueries{0}, gLevelQueries{0}, gCacheQueries{0}, gAllocations{0}, gReleases{0};
 
 }  // namespace
 
@@ -40,6 +43,12 @@ int32_t ownGetFeature(ozmCpuFeatures mask) {
     return (mask == ozmCpuFeatureSSE42 && ozm::core::cpuHasSse42()) ? 1 : 0;
 }
 
+int32_t ownGetLevel(void) {
+    ++gLevelQueries;
+    int32_t forced = gLevel.load();
+    return forced >= 0 ? forced : ozmtest::realLevel();
+}
+
 ozmStatus OZM_STDCALL ozmGetMaxCacheSizeB(int32_t* pSize) {
     ++gCacheQueries;
     if (pSize == nullptr) return ozmErrNullPtr;
@@ -62,9 +71,11 @@ CoreOverride::CoreOverride() = default;
 CoreOverride::~CoreOverride() {
     gFeature = static_cast<int>(Feature::Real);
     gCache = static_cast<int>(Cache::Real);
+    gLevel = -1;
     gFailAlloc = false;
 }
 CoreOverride& CoreOverride::feature(Feature f) { gFeature = static_cast<int>(f); return *this; }
+CoreOverride& CoreOverride::level(int32_t level) { gLevel = level; return *this; }
 CoreOverride& CoreOverride::failAllocations(bool fail) { gFailAlloc = fail; return *this; }
 CoreOverride& CoreOverride::cache(Cache mode, int32_t bytes) {
     gCache = static_cast<int>(mode);
@@ -72,9 +83,15 @@ CoreOverride& CoreOverride::cache(Cache mode, int32_t bytes) {
     return *this;
 }
 
-CoreCalls coreCalls() {
-    return CoreCalls{gFeatureQueries.load(), gCacheQueries.load(), gAllocations.load(), gReleases.load()};
+int32_t realLevel() {
+    static const int32_t level = ozm::core::cappedLevel(ozm::core::cpuWidestLevel(), getenv("OZMBQ_LEVEL"));
+    return level;
 }
-void resetCoreCalls() { gFeatureQueries = gCacheQueries = gAllocations = gReleases = 0; }
+
+CoreCalls coreCalls() {
+    return CoreCalls{gFeatureQueries.load(), gLevelQueries.load(), gCacheQueries.load(), gAllocations.load(),
+                     gReleases.load()};
+}
+void resetCoreCalls() { gFeatureQueries = gLevelQueries = gCacheQueries = gAllocations = gReleases = 0; }
 
 }  // namespace ozmtest

@@ -1,6 +1,7 @@
 // Control of the test core, which the test programs link in place of libozmcore. By default it
-// answers like the real core; a CoreOverride forces the feature answer, fails allocations or
-// fails (or fixes) the cache query for its lifetime, and counts the calls made.
+// answers like the real core (its level capped by OZMBQ_LEVEL too); a CoreOverride forces the
+// feature answer or the kernel level, fails allocations or fails (or fixes) the cache query for its
+// lifetime, and counts the calls made.
 #pragma once
 
 #include <stdint.h>
@@ -12,6 +13,7 @@ enum class Cache { Real, Fail, Fixed };
 
 struct CoreCalls {
     int featureQueries = 0;
+    int levelQueries = 0;
     int cacheQueries = 0;
     int allocations = 0;
     int releases = 0;
@@ -25,9 +27,26 @@ public:
     CoreOverride& operator=(const CoreOverride&) = delete;
 
     CoreOverride& feature(Feature f);
+    // A level above realLevel() would run instructions the processor may not have: callers
+    // force only levels from 0 to realLevel().
+    CoreOverride& level(int32_t level);
     CoreOverride& failAllocations(bool fail = true);
     CoreOverride& cache(Cache mode, int32_t bytes = 0);
 };
+
+// The level the real core would answer in this process (OZMBQ_LEVEL applied).
+int32_t realLevel();
+
+// Runs check(level) once at each kernel level from 0 to realLevel(), with the test core forcing
+// that level: a kernel sweep checks every level the machine has in one run.
+template <typename Check>
+void forEachLevel(Check check) {
+    for (int32_t level = 0; level <= realLevel(); ++level) {
+        CoreOverride core;
+        core.level(level);
+        check(level);
+    }
+}
 
 // The calls made to the test core since the last reset.
 CoreCalls coreCalls();

@@ -1,17 +1,22 @@
-// ozm version: the library's version record.
+// ozm version: the library's version record and the kernel level in use.
 #include <cstdio>
 
 #include "commands.h"
+#include "core/ozmcore.h"
 #include "ozmbq.h"
 
 namespace ozmtool {
 
 void addVersion(CLI::App& app, Run& run) {
-    CLI::App* sub = app.add_subcommand("version", "Print the library's name, version and build date");
+    CLI::App* sub = app.add_subcommand("version", "Print the library's name, version, build date and kernel level");
     sub->callback([&run] {
         run = [] {
             const ozmLibraryVersion* v = ozmbqGetLibVersion();
             printf("%s %s, built %s\n", v->libraryName, v->versionText, v->buildDate);
+            // The names OZMBQ_LEVEL takes; builds without the wider kernels always run the 128-bit ones.
+            static const char* const names[] = {"sse2", "avx2", "avx512"};
+            int32_t level = OZM_WIDE ? ownGetLevel() : 0;
+            printf("kernel level: %s\n", level >= 0 && level <= 2 ? names[level] : "sse2");
             return 0;
         };
     });
