@@ -1,12 +1,15 @@
 // The match driver: ozmsRegExpFind_8u and regexpSearch (shared with replacement). It checks the
 // call, narrows the work with the literals the compiler found (the literal every match ends with,
 // the literal every match starts with, a pure alternation of literals), picks the start
-// positions, runs the top-level alternatives at each through RunNodes, and copies the capture
-// records out as pointers into the caller's subject.
+// positions (passing over those that the first bytes or the start window rule out), runs the
+// top-level alternatives at each through RunNodes (or, for a captured run with a literal tail, the
+// loop that stands for it), and copies the capture records out as pointers into the caller's
+// subject.
 //
 // The shortcuts never change a result: they only skip start positions or text where the
-// interpreter could not match, and in UTF-8 format they keep to the positions the start-position
-// scan would try (character starts).
+// interpreter could not match, and only where its attempt would have stayed within the match
+// limit and the step bound; in UTF-8 format they keep to the positions the start-position scan
+// would try (character starts).
 #include "entry_decls.h"
 #include "frame/entry.h"
 #include "regexp/match/char_types.h"
@@ -680,7 +683,7 @@ ozmStatus regexpSearch(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pSta
 }
 
 ozmStatus regexpSearchReference(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pState, ozmRegExpFind* pFind,
-                                    int32_t* pNumFind, int32_t replaceFlag) {
+                                int32_t* pNumFind, int32_t replaceFlag) {
     return search(pSrc, srcLen, pState, pFind, pNumFind, replaceFlag, false);
 }
 
