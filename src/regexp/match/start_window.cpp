@@ -45,26 +45,24 @@ inline void addSet(uint64_t* to, const uint64_t* from) {
 
 // a then b.
 void concat(Shape& a, const Shape& b) {
-    Shape r;
-    memset(&r, 0, sizeof r);
-    for (int32_t k = 0; k < Width; ++k) {
-        addSet(r.at[k], a.at[k]);
-        for (int32_t l = 0; l <= k; ++l)
-            if ((a.lens >> l) & 1u) addSet(r.at[k], b.at[k - l]);
+    const uint32_t full = (1u << Width) - 1;
+    uint32_t lens = 0;
+    bool longer = false;
+    // Offsets from the end of each short length of a: b's sets shifted there, and the lengths.
+    for (uint32_t rest = a.lens; rest != 0; rest &= rest - 1) {
+        const int32_t l = __builtin_ctz(rest);
+        for (int32_t k = l; k < Width; ++k) addSet(a.at[k], b.at[k - l]);
+        const uint64_t shifted = static_cast<uint64_t>(b.lens) << l;
+        lens |= static_cast<uint32_t>(shifted) & full;
+        longer = longer || (shifted & ~static_cast<uint64_t>(full)) != 0;
     }
-    for (int32_t l = 0; l < Width; ++l) {
-        if (((a.lens >> l) & 1u) == 0) continue;
-        for (int32_t m = 0; m < Width; ++m) {
-            if (((b.lens >> m) & 1u) == 0) continue;
-            if (l + m < Width) r.lens |= 1u << (l + m);
-            else r.longer = true;
-        }
-    }
-    r.longer = r.longer || ((a.longer || b.longer) && (a.lens != 0 || a.longer) && (b.lens != 0 || b.longer));
-    r.minLen = a.minLen + b.minLen < NoLength ? a.minLen + b.minLen : NoLength;
-    r.ways = a.ways * b.ways;
-    r.cost = a.cost + b.cost;
-    a = r;
+    const bool aAny = a.lens != 0 || a.longer;
+    const bool bAny = b.lens != 0 || b.longer;
+    a.longer = longer || ((a.longer || b.longer) && aAny && bAny);
+    a.lens = lens;
+    a.minLen = a.minLen + b.minLen < NoLength ? a.minLen + b.minLen : NoLength;
+    a.ways = a.ways * b.ways;
+    a.cost = a.cost + b.cost;
 }
 
 // a or b.
@@ -267,8 +265,9 @@ void startWindow(const RegExpNode* program, int32_t nodeCount, const RegExpBlock
     const int32_t width = whole.minLen < Width ? whole.minLen : Width;
     memset(w->mask, 0, sizeof w->mask);
     for (int32_t k = 0; k < width; ++k)
-        for (int32_t b = 0; b < 256; ++b)
-            if ((whole.at[k][b >> 6] >> (b & 63)) & 1u) w->mask[b] |= static_cast<uint8_t>(1u << k);
+        for (int32_t word = 0; word < 4; ++word)
+            for (uint64_t bits = whole.at[k][word]; bits != 0; bits &= bits - 1)
+                w->mask[64 * word + __builtin_ctzll(bits)] |= static_cast<uint8_t>(1u << k);
     w->width = width;
     w->minLen = whole.minLen;
 }
