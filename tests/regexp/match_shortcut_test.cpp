@@ -226,3 +226,17 @@ TEST(MatchCaptureRun, ResultsStayTheSame) {
 }
 
 }  // namespace
+
+// A run so long that the interpreter's attempt reaches the step bound (about four steps a byte):
+// the loop leaves such runs to the interpreter, so the search still stops there.
+TEST(MatchCaptureRun, LongRunStillReachesTheStepBound) {
+    Compiled c;
+    ASSERT_TRUE(compile("(\\w+) \\1", "", c));
+    const std::string subject(26u << 20, 'a');
+    std::vector<ozmRegExpFind> finds(4);
+    int32_t n = 4;
+    EXPECT_EQ(ozmsRegExpFind_8u(reinterpret_cast<const uint8_t*>(subject.data()), static_cast<int32_t>(subject.size()),
+                                c.state(), finds.data(), &n),
+              ozmErrMatchLimit);
+    EXPECT_EQ(n, 0);
+}
