@@ -346,7 +346,9 @@ const uint8_t* nextCandidate(Search& s, const uint8_t* p, const uint8_t* from, c
         for (;; ++p) {
             while (p < end && !s.first[*p]) ++p;
             if (p >= end) return nullptr;
-            if (s.window.width > 0) {
+            // Under a line anchor the scan's own check takes the window, after the jump to the
+            // next line start.
+            if (s.window.width > 0 && s.anchor == AnchorNone) {
                 if (end - p < s.window.minLen) return nullptr;
                 const int32_t skip = windowSkip(s.window, p);
                 if (skip > 0) {
