@@ -45,7 +45,13 @@ uint32_t sj2Lanes(const Unit* src, int32_t len) {
     __m512i sum = _mm512_setzero_si512();
     for (int v = 0; v < kRegs; ++v)
         sum = _mm512_add_epi32(sum, _mm512_mullo_epi32(acc[v], _mm512_loadu_si512(kPowers.weights + 16 * v)));
-    return sj2Tail(static_cast<uint32_t>(_mm512_reduce_add_epi32(sum)), src + i, len - i);
+    // Summed lane-wise, not with the compiler's reduction helper, which adds as signed int and
+    // so overflows where the hash wraps modulo 2^32.
+    __m256i s8 = _mm256_add_epi32(_mm512_castsi512_si256(sum), _mm512_extracti64x4_epi64(sum, 1));
+    __m128i s = _mm_add_epi32(_mm256_castsi256_si128(s8), _mm256_extracti128_si256(s8, 1));
+    s = _mm_add_epi32(s, _mm_shuffle_epi32(s, _MM_SHUFFLE(1, 0, 3, 2)));
+    s = _mm_add_epi32(s, _mm_shuffle_epi32(s, _MM_SHUFFLE(2, 3, 0, 1)));
+    return sj2Tail(static_cast<uint32_t>(_mm_cvtsi128_si32(s)), src + i, len - i);
 }
 
 }  // namespace
