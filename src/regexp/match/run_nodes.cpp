@@ -468,16 +468,21 @@ int32_t startChars(const RegExpNode* node, const RegExpNode* rep, RepeatLevel* L
         L->left = max - count;
         return RunLazy;
     }
+    bool stopped = false;  // at an ASCII character the item does not match
     if (item.ascii != nullptr) {
         // A run of ASCII characters, one byte each, answered from the table.
         while (count < max && taken < remaining) {
             const uint32_t b = pos[taken];
-            if (b >= 0x80 || !asciiBit(item.ascii, b)) break;
+            if (b >= 0x80) break;
+            if (!asciiBit(item.ascii, b)) {
+                stopped = true;
+                break;
+            }
             ++taken;
             ++count;
         }
     }
-    while (count < max && taken < remaining) {
+    while (!stopped && count < max && taken < remaining) {
         int32_t len = item.at(taken);
         if (len == 0 || len > remaining - taken) break;
         taken += len;
