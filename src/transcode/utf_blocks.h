@@ -361,6 +361,49 @@ inline uint32_t anyEight(uint8_t* pOut, __m128i u, uint32_t count = 8, bool whol
     return count + kBitCounts.n[notOneM & below] + kBitCounts.n[threeM & below];
 }
 
+// anyEight for eight units whose surrogates all form pairs (every high surrogate followed by a
+// low one, inside the eight or as unit 0 of the next block; `prev` holds the unit before each
+// lane). A pair's four bytes are split as two two-byte forms, so the tables of anyEight serve:
+// the high unit gives 0xF0 | bits 18-20 and 0x80 | bits 12-17 of the value, which follow from
+// the high unit alone, the low unit 0x80 | bits 6-11 and 0x80 | bits 0-5. The stores reach up to
+// 28 bytes from pOut. Returns the bytes written for the eight units; a low surrogate in lane 0
+// counts its two bytes here, its high unit's two in the block before.
+inline uint32_t pairsEight(uint8_t* pOut, __m128i u, __m128i prev) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i top6 = _mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xFC00)));
+    const __m128i highV = _mm_cmpeq_epi16(top6, _mm_set1_epi16(static_cast<short>(0xD800)));
+    const __m128i lowV = _mm_cmpeq_epi16(top6, _mm_set1_epi16(static_cast<short>(0xDC00)));
+    const __m128i oneV = _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
+    const __m128i shortV = _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xF800))), zero);
+    // Surrogates count as two-byte lanes.
+    const __m128i twoBytesV = _mm_or_si128(shortV, _mm_or_si128(highV, lowV));
+    const unsigned classM = byteMask(_mm_packs_epi16(oneV, twoBytesV)) ^ 0xFFFFu;
+    const unsigned notOneM = classM & 0xFF, threeM = classM >> 8;
+    const __m128i dupLow = _mm_setr_epi8(0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14);
+    __m128i low = _mm_or_si128(_mm_and_si128(_mm_shuffle_epi8(u, dupLow), _mm_set1_epi16(0x3F7F)),
+                               _mm_set1_epi16(static_cast<short>(0x8000)));
+    const __m128i bits = _mm_and_si128(_mm_srli_epi16(u, 4), _mm_set1_epi16(0x0FFC));
+    __m128i high = _mm_or_si128(_mm_maddubs_epi16(bits, _mm_set1_epi16(0x0140)), _mm_set1_epi16(static_cast<short>(0xC0E0)));
+    high = _mm_xor_si128(high, _mm_andnot_si128(shortV, _mm_set1_epi16(0x4000)));
+    // High unit: h = (u & 0x3FF) + 0x40 is the value's bits 10-20; its forms' bytes are the high
+    // bytes of `high` (0xF0 | h >> 8) and `low` (0x80 | (h >> 2) & 0x3F).
+    const __m128i h = _mm_add_epi16(_mm_and_si128(u, _mm_set1_epi16(0x3FF)), _mm_set1_epi16(0x40));
+    const __m128i highLead = _mm_slli_epi16(_mm_or_si128(_mm_srli_epi16(h, 8), _mm_set1_epi16(0xF0)), 8);
+    const __m128i highNext = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(h, _mm_set1_epi16(0xFC)), 6),
+                                          _mm_set1_epi16(static_cast<short>(0x8000)));
+    // Low unit: 0x80 | (high unit & 3) << 4 | (u >> 6) & 0xF in the high byte of `high`.
+    const __m128i lowLead = _mm_or_si128(
+        _mm_or_si128(_mm_slli_epi16(_mm_and_si128(prev, _mm_set1_epi16(3)), 12), _mm_slli_epi16(_mm_and_si128(u, _mm_set1_epi16(0x3C0)), 2)),
+        _mm_set1_epi16(static_cast<short>(0x8000)));
+    high = select(highV, highLead, select(lowV, lowLead, high));
+    low = select(highV, highNext, low);
+    const PackEntry& e0 = kWordPack.e[(notOneM & 0xF) | ((threeM & 0xF) << 4)];
+    const PackEntry& e1 = kWordPack.e[(notOneM >> 4) | (threeM & 0xF0)];
+    storeBlock(pOut, _mm_shuffle_epi8(_mm_unpacklo_epi16(low, high), loadBlock(e0.shuffle)));
+    storeBlock(pOut + e0.len, _mm_shuffle_epi8(_mm_unpackhi_epi16(low, high), loadBlock(e1.shuffle)));
+    return e0.len + e1.len;
+}
+
 // Converts chunks of 32 units (64 bytes) by range checks over the whole chunk: all ASCII, or all
 // below U+0800 (table shuffles of one- and two-byte forms). Any other chunk advances by its first
 // half, checked the same way and else for surrogates: without one, any mix of forms; with one,
@@ -423,6 +466,19 @@ UtfCursor chunkRun16To8(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, ui
             continue;
         }
         const uint32_t surM = byteMask(_mm_packs_epi16(sur0, sur1));
+        {
+            // Surrogates all in pairs, the last unit not a high one: both blocks by pairsEight.
+            const __m128i lowTop = _mm_set1_epi16(static_cast<short>(0xDC00)), top6 = _mm_set1_epi16(static_cast<short>(0xFC00));
+            const uint32_t lowM = byteMask(_mm_packs_epi16(_mm_cmpeq_epi16(_mm_and_si128(v[0], top6), lowTop),
+                                                           _mm_cmpeq_epi16(_mm_and_si128(v[1], top6), lowTop)));
+            const uint32_t highM = surM & ~lowM;
+            if (lowM == (highM << 1)) {
+                const uint32_t n = pairsEight(out, v[0], _mm_slli_si128(v[0], 2));
+                d += n + pairsEight(out + n, v[1], _mm_alignr_epi8(v[1], v[0], 14));
+                s += 16;
+                continue;
+            }
+        }
         const uint32_t k = static_cast<uint32_t>(__builtin_ctz(surM));
         const uint16_t rawHi = loadUnit(pSrc + s + k), rawLo = loadUnit(pSrc + s + k + 1);
         const uint32_t hi = bigEndian ? static_cast<uint16_t>((rawHi << 8) | (rawHi >> 8)) : rawHi;
