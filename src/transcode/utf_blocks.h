@@ -309,30 +309,51 @@ inline uint32_t pairEight(uint8_t* pOut, __m128i u) {
 // Byte shuffles for anyEight: unit i's word holds [u & 0x7F, 0x80 | last six bits, 0xE0 | top
 // four bits, 0xC0 | bits 6-10 (a two-byte form's lead) or 0x80 | bits 6-11 (a three-byte form's
 // middle byte)]; a one-byte form is byte 0, a two-byte form bytes 3, 1, a three-byte form bytes
-// 2, 3, 1. Entry (notOne | three << 4) as in kPack.
-constexpr PackTable makeWordPackTable() {
-    PackTable t{};
+// 2, 3, 1. Entry by the lengths of four units, two bits each as the 16-bit lanes' byte masks
+// give them (bit 2i: unit i takes two bytes or more, bit 2i + 1: three), and the bytes packed.
+struct WordPackTable {
+    alignas(16) uint8_t shuffle[256][16];
+    uint8_t len[256];
+};
+constexpr WordPackTable makeWordPackTable() {
+    WordPackTable t{};
     for (int idx = 0; idx < 256; ++idx) {
         int p = 0;
         for (int i = 0; i < 4; ++i) {
             const int b = 4 * i;
-            if ((idx >> (4 + i)) & 1) {
-                t.e[idx].shuffle[p++] = static_cast<uint8_t>(b + 2);
-                t.e[idx].shuffle[p++] = static_cast<uint8_t>(b + 3);
-                t.e[idx].shuffle[p++] = static_cast<uint8_t>(b + 1);
-            } else if ((idx >> i) & 1) {
-                t.e[idx].shuffle[p++] = static_cast<uint8_t>(b + 3);
-                t.e[idx].shuffle[p++] = static_cast<uint8_t>(b + 1);
+            if ((idx >> (2 * i + 1)) & 1) {
+                t.shuffle[idx][p++] = static_cast<uint8_t>(b + 2);
+                t.shuffle[idx][p++] = static_cast<uint8_t>(b + 3);
+                t.shuffle[idx][p++] = static_cast<uint8_t>(b + 1);
+            } else if ((idx >> (2 * i)) & 1) {
+                t.shuffle[idx][p++] = static_cast<uint8_t>(b + 3);
+                t.shuffle[idx][p++] = static_cast<uint8_t>(b + 1);
             } else {
-                t.e[idx].shuffle[p++] = static_cast<uint8_t>(b);
+                t.shuffle[idx][p++] = static_cast<uint8_t>(b);
             }
         }
-        t.e[idx].len = static_cast<uint32_t>(p);
-        for (; p < 16; ++p) t.e[idx].shuffle[p] = 0x80;
+        t.len[idx] = static_cast<uint8_t>(p);
+        for (; p < 16; ++p) t.shuffle[idx][p] = 0x80;
     }
     return t;
 }
-constexpr PackTable kWordPack = makeWordPackTable();
+constexpr WordPackTable kWordPack = makeWordPackTable();
+
+// The length bits of kWordPack for eight units: bit 2i set unless unit i is ASCII (`oneV`), bit
+// 2i + 1 unless it takes at most two bytes (`upToTwoV`).
+inline unsigned lengthBits(__m128i oneV, __m128i upToTwoV) {
+    return ~((byteMask(oneV) & 0x5555u) | (byteMask(upToTwoV) & 0xAAAAu)) & 0xFFFFu;
+}
+
+// Stores the words of eight units (`low`: bytes 0-1, `high`: bytes 2-3) packed by their length
+// bits; the stores reach up to 28 bytes from pOut. Returns the bytes packed.
+inline uint32_t packWords(uint8_t* pOut, __m128i low, __m128i high, unsigned lengths) {
+    const unsigned i0 = lengths & 0xFF, i1 = lengths >> 8;
+    storeBlock(pOut, _mm_shuffle_epi8(_mm_unpacklo_epi16(low, high), loadBlock(kWordPack.shuffle[i0])));
+    const uint32_t n0 = kWordPack.len[i0];
+    storeBlock(pOut + n0, _mm_shuffle_epi8(_mm_unpackhi_epi16(low, high), loadBlock(kWordPack.shuffle[i1])));
+    return n0 + kWordPack.len[i1];
+}
 
 // Packs the forms of eight units without surrogates, in any mix of lengths; the stores reach up
 // to 28 bytes from pOut. Returns the bytes of the eight forms, or unless `whole` of the first
@@ -341,8 +362,7 @@ inline uint32_t anyEight(uint8_t* pOut, __m128i u, uint32_t count = 8, bool whol
     const __m128i zero = _mm_setzero_si128();
     const __m128i oneV = _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
     const __m128i upToTwoV = _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xF800))), zero);
-    const unsigned classM = byteMask(_mm_packs_epi16(oneV, upToTwoV)) ^ 0xFFFFu;
-    const unsigned notOneM = classM & 0xFF, threeM = classM >> 8;
+    const unsigned lengths = lengthBits(oneV, upToTwoV);
     // Low byte and last six bits: the low byte copied to both halves, masked.
     const __m128i dupLow = _mm_setr_epi8(0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14);
     const __m128i low = _mm_or_si128(_mm_and_si128(_mm_shuffle_epi8(u, dupLow), _mm_set1_epi16(0x3F7F)),
@@ -352,13 +372,9 @@ inline uint32_t anyEight(uint8_t* pOut, __m128i u, uint32_t count = 8, bool whol
     const __m128i bits = _mm_and_si128(_mm_srli_epi16(u, 4), _mm_set1_epi16(0x0FFC));
     __m128i high = _mm_or_si128(_mm_maddubs_epi16(bits, _mm_set1_epi16(0x0140)), _mm_set1_epi16(static_cast<short>(0xC0E0)));
     high = _mm_xor_si128(high, _mm_andnot_si128(upToTwoV, _mm_set1_epi16(0x4000)));
-    const PackEntry& e0 = kWordPack.e[(notOneM & 0xF) | ((threeM & 0xF) << 4)];
-    const PackEntry& e1 = kWordPack.e[(notOneM >> 4) | (threeM & 0xF0)];
-    storeBlock(pOut, _mm_shuffle_epi8(_mm_unpacklo_epi16(low, high), loadBlock(e0.shuffle)));
-    storeBlock(pOut + e0.len, _mm_shuffle_epi8(_mm_unpackhi_epi16(low, high), loadBlock(e1.shuffle)));
-    if (whole) return e0.len + e1.len;
-    const unsigned below = (1u << count) - 1;
-    return count + kBitCounts.n[notOneM & below] + kBitCounts.n[threeM & below];
+    const uint32_t n = packWords(pOut, low, high, lengths);
+    if (whole) return n;
+    return count + bitCount16(lengths & ((1u << (2 * count)) - 1));
 }
 
 // anyEight for eight units whose surrogates all form pairs (every high surrogate followed by a
@@ -377,8 +393,7 @@ inline uint32_t pairsEight(uint8_t* pOut, __m128i u, __m128i prev) {
     const __m128i shortV = _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xF800))), zero);
     // Surrogates count as two-byte lanes.
     const __m128i twoBytesV = _mm_or_si128(shortV, _mm_or_si128(highV, lowV));
-    const unsigned classM = byteMask(_mm_packs_epi16(oneV, twoBytesV)) ^ 0xFFFFu;
-    const unsigned notOneM = classM & 0xFF, threeM = classM >> 8;
+    const unsigned lengths = lengthBits(oneV, twoBytesV);
     const __m128i dupLow = _mm_setr_epi8(0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14);
     __m128i low = _mm_or_si128(_mm_and_si128(_mm_shuffle_epi8(u, dupLow), _mm_set1_epi16(0x3F7F)),
                                _mm_set1_epi16(static_cast<short>(0x8000)));
@@ -397,11 +412,7 @@ inline uint32_t pairsEight(uint8_t* pOut, __m128i u, __m128i prev) {
         _mm_set1_epi16(static_cast<short>(0x8000)));
     high = select(highV, highLead, select(lowV, lowLead, high));
     low = select(highV, highNext, low);
-    const PackEntry& e0 = kWordPack.e[(notOneM & 0xF) | ((threeM & 0xF) << 4)];
-    const PackEntry& e1 = kWordPack.e[(notOneM >> 4) | (threeM & 0xF0)];
-    storeBlock(pOut, _mm_shuffle_epi8(_mm_unpacklo_epi16(low, high), loadBlock(e0.shuffle)));
-    storeBlock(pOut + e0.len, _mm_shuffle_epi8(_mm_unpackhi_epi16(low, high), loadBlock(e1.shuffle)));
-    return e0.len + e1.len;
+    return packWords(pOut, low, high, lengths);
 }
 
 // Converts chunks of 32 units (64 bytes) by range checks over the whole chunk: all ASCII, or all
@@ -440,6 +451,24 @@ UtfCursor chunkRun16To8(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, ui
             d += n;
             continue;
         }
+        // Any other chunk without surrogates by table shuffles of eight units in any mix of
+        // forms: on text that mixes ASCII with longer forms, tests by halves of the chunk cost
+        // more in mispredicted branches than the ASCII halves they would save.
+        const __m128i top5 = _mm_set1_epi16(static_cast<short>(0xF800)), surrogates = _mm_set1_epi16(static_cast<short>(0xD800));
+        const __m128i sur0 = _mm_cmpeq_epi16(_mm_and_si128(v[0], top5), surrogates);
+        const __m128i sur1 = _mm_cmpeq_epi16(_mm_and_si128(v[1], top5), surrogates);
+        const __m128i anySur = _mm_or_si128(sur0, sur1);
+        const __m128i sur23 = _mm_or_si128(_mm_cmpeq_epi16(_mm_and_si128(v[2], top5), surrogates),
+                                           _mm_cmpeq_epi16(_mm_and_si128(v[3], top5), surrogates));
+        if (_mm_testz_si128(_mm_or_si128(anySur, sur23), _mm_or_si128(anySur, sur23))) {
+            uint32_t n = anyEight(out, v[0]);
+            n += anyEight(out + n, v[1]);
+            n += anyEight(out + n, v[2]);
+            n += anyEight(out + n, v[3]);
+            s += 32;
+            d += n;
+            continue;
+        }
         // Text that mixes longer forms goes on by halves of the chunk, so that its runs of ASCII
         // and of short forms still take the cheaper steps.
         const __m128i half = _mm_or_si128(v[0], v[1]);
@@ -455,10 +484,6 @@ UtfCursor chunkRun16To8(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, ui
             s += 16;
             continue;
         }
-        const __m128i top5 = _mm_set1_epi16(static_cast<short>(0xF800)), surrogates = _mm_set1_epi16(static_cast<short>(0xD800));
-        const __m128i sur0 = _mm_cmpeq_epi16(_mm_and_si128(v[0], top5), surrogates);
-        const __m128i sur1 = _mm_cmpeq_epi16(_mm_and_si128(v[1], top5), surrogates);
-        const __m128i anySur = _mm_or_si128(sur0, sur1);
         if (_mm_testz_si128(anySur, anySur)) {
             const uint32_t n = anyEight(out, v[0]);
             d += n + anyEight(out + n, v[1]);
