@@ -526,9 +526,11 @@ UtfCursor chunkRun16To8(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, ui
 #endif
 
 #if OZM_UTF_SHUFFLE
-// Positions of the set bits of a byte, lowest first, the lanes after them 8; and their count.
+// Positions of the set bits of a byte, lowest first, the lanes after them zero (`low`) or the
+// positions plus 8 (`high`, for the second byte of a 16-bit mask); and their count.
 struct BitPositions {
-    uint8_t at[256][8];
+    uint8_t low[256][8];
+    uint8_t high[256][8];
     uint8_t count[256];
 };
 constexpr BitPositions makeBitPositions() {
@@ -536,107 +538,100 @@ constexpr BitPositions makeBitPositions() {
     for (int m = 0; m < 256; ++m) {
         int n = 0;
         for (int i = 0; i < 8; ++i)
-            if ((m >> i) & 1) t.at[m][n++] = static_cast<uint8_t>(i);
+            if ((m >> i) & 1) {
+                t.low[m][n] = static_cast<uint8_t>(i);
+                t.high[m][n++] = static_cast<uint8_t>(i + 8);
+            }
         t.count[m] = static_cast<uint8_t>(n);
-        for (; n < 8; ++n) t.at[m][n] = 8;
     }
     return t;
 }
 constexpr BitPositions kBitPositions = makeBitPositions();
+#endif
 
-// Decodes blocks of 16 bytes holding one-, two- and three-byte characters in any mix, up to
-// eight characters per block, with byte shuffles: the starts of the characters (the bytes that
-// are not continuation bytes) are gathered into lanes, each character's bytes are shuffled to
-// its lane, and a character is taken only when its lead byte is a valid one- to three-byte lead
-// (not an overlong 0xE0 form) and the next character starts right where it ends; so every
-// character taken is one the rule path decodes the same way. It pays on text of three-byte
-// characters, and stops before a block without one, a block that starts with a continuation
-// byte or any other lead, or that is mostly ASCII; and while fewer than 37 source bytes or 16
-// units of room are left. A block stores eight units, up to seven past its output; the run
-// leaves off with at least 21 source bytes, whose first seven units fit in the room left and
-// are written in order by the steps after it, so nothing past the output is changed in the end.
-// Out of line: inlined, it changes how the compiler lays out the whole block kernel, which then
-// runs slower on text that seldom takes this step.
+#if OZM_UTF_SHUFFLE
+// Decodes text of one-, two- and three-byte characters in any mix, 16 source bytes per step:
+// the characters that start in the block (at its bytes that are not continuation bytes) are
+// gathered into byte lanes, lane j the bytes of character j from three loads one byte apart, and
+// decoded all 16 lanes at once, in bytes. The block is taken only when each character's lead is a
+// valid one- to three-byte lead (not an overlong 0xE0 form) and the next character starts right
+// where it ends (the last one's successor being the first start of the next block); so every
+// character taken is one the rule path decodes the same way. A character may end in the next
+// block, which then begins at its first start. Since every step advances by 16 bytes, the next
+// block's loads need not wait for this block's masks. Two blocks of ASCII in a row end the run
+// (the ASCII steps take long runs faster), as does any block that fails the checks; and the run
+// goes on while 64 source bytes and 32 units of room are left. A step stores 16 units, up to 15
+// past its output; the run leaves off with at least 46 source bytes, whose first 15 units fit in
+// the room left and are written in order by the steps after it, so nothing past the output is
+// changed in the end. Out of line, like the kernel's other long steps.
 template <bool bigEndian>
-__attribute__((noinline)) UtfCursor decodeRun(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uint32_t dstLen, UtfCursor at) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+__attribute__((noinline)) UtfCursor windowRun(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uint32_t dstLen, UtfCursor at) {
+    const __m128i contLimit = _mm_set1_epi8(static_cast<char>(0xC0));
     uint32_t s = at.src, d = at.dst;
-    // The lead bytes of 64 source bytes from `base` in one mask, so that each block's advance
-    // follows from the mask alone and not from its own load.
-    uint64_t leads64 = 0;
-    uint32_t p = 64;  // s - base
-    while (srcLen - s >= 37 && dstLen - d >= 16) {
-        if (p > 48) {
-            if (srcLen - s < 64) break;
-            p = 0;
-            const __m128i cont = _mm_set1_epi8(static_cast<char>(0xC0));
-            uint64_t m = 0;
-            for (int k = 0; k < 4; ++k)
-                m |= uint64_t(byteMask(_mm_cmplt_epi8(loadBlock(pSrc + s + 16 * k), cont))) << (16 * k);
-            leads64 = ~m;
-        }
-        const unsigned leadM = static_cast<unsigned>(leads64 >> p) & 0xFFFF;
-        if ((leadM & 1) == 0) break;
-        const __m128i v = loadBlock(pSrc + s);
-        const unsigned nonAsciiM = byteMask(v);
-        if (bitCount16(nonAsciiM) <= 2) break;
-        // The start of character j in lane j (16 after the last one): the low byte's positions,
-        // then the high byte's, 8 on.
-        const uint32_t lowCount = kBitPositions.count[leadM & 0xFF];
-        const __m128i lowStarts = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kBitPositions.at[leadM & 0xFF]));
-        const __m128i highStarts = _mm_add_epi8(
-            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kBitPositions.at[leadM >> 8])), _mm_set1_epi8(8));
-        const __m128i starts = select(_mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(lowCount)), lane), lowStarts,
-                                      _mm_shuffle_epi8(highStarts, loadBlock(kShift.up[lowCount])));
+    if (srcLen - s < 64 || dstLen - d < 32) return at;
+    __m128i v = loadBlock(pSrc + s);
+    // The starts of characters in the block; `at` is one.
+    unsigned startM = ~byteMask(_mm_cmplt_epi8(v, contLimit)) & 0xFFFF;
+    uint32_t asciiBlocks = 0;
+    while (srcLen - s >= 64 && dstLen - d >= 32) {
+        const __m128i next = loadBlock(pSrc + s + 16);
+        const unsigned nextStartM = ~byteMask(_mm_cmplt_epi8(next, contLimit)) & 0xFFFF;
+        // Blocks of ASCII go the same way, without a branch that would mispredict on text of
+        // short words; only a run of them is left to the ASCII steps.
+        asciiBlocks = byteMask(v) == 0 ? asciiBlocks + 1 : 0;
+        if (asciiBlocks > 2) break;
+        // Lane j: the start of character j; the lanes from `count` on: the next block's first
+        // start (16 to 32), which the last character must end at.
+        const uint32_t lowCount = kBitPositions.count[startM & 0xFF];
+        const uint32_t count = lowCount + kBitPositions.count[startM >> 8];
+        const __m128i successor = _mm_set1_epi8(static_cast<char>(16 + __builtin_ctz(nextStartM | 0x10000)));
+        const __m128i starts = _mm_or_si128(
+            _mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(kBitPositions.low[startM & 0xFF])),
+                         _mm_shuffle_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(kBitPositions.high[startM >> 8])),
+                                          loadBlock(kShift.up[lowCount]))),
+            _mm_shuffle_epi8(successor, loadBlock(kShift.up[count])));
         const __m128i b0 = _mm_shuffle_epi8(v, starts);
-        const __m128i b1 = _mm_shuffle_epi8(v, _mm_add_epi8(starts, _mm_set1_epi8(1)));
-        const __m128i b2 = _mm_shuffle_epi8(v, _mm_add_epi8(starts, _mm_set1_epi8(2)));
-        // Classes by signed compares, as in the block kernel.
-        const __m128i asciiV = _mm_cmpgt_epi8(b0, _mm_set1_epi8(-1));
-        const __m128i twoV = _mm_and_si128(_mm_cmpgt_epi8(b0, _mm_set1_epi8(static_cast<char>(0xC1))),
-                                           _mm_cmplt_epi8(b0, _mm_set1_epi8(static_cast<char>(0xE0))));
-        const __m128i overlongV = _mm_and_si128(_mm_cmpeq_epi8(b0, _mm_set1_epi8(static_cast<char>(0xE0))),
-                                                _mm_cmplt_epi8(b1, _mm_set1_epi8(static_cast<char>(0xA0))));
-        const __m128i threeV = _mm_andnot_si128(
-            overlongV, _mm_and_si128(_mm_cmpgt_epi8(b0, _mm_set1_epi8(static_cast<char>(0xDF))),
-                                     _mm_cmplt_epi8(b0, _mm_set1_epi8(static_cast<char>(0xF0)))));
-        // Lengths 1 to 3, and 0x40 for any other lead, which no start can follow.
-        const __m128i validV = _mm_or_si128(asciiV, _mm_or_si128(twoV, threeV));
+        const __m128i b1 = _mm_shuffle_epi8(loadBlock(pSrc + s + 1), starts);
+        const __m128i b2 = _mm_shuffle_epi8(loadBlock(pSrc + s + 2), starts);
+        // Lengths by the lead's high four bits: 1 to 3, and 0x40 for a continuation byte or a
+        // longer form's lead, which no start can follow; the overlong leads 0xC0 and 0xC1, and
+        // 0xE0 before 0x80-0x9F, take 0x40 too.
+        const __m128i lengthOfTop = _mm_setr_epi8(1, 1, 1, 1, 1, 1, 1, 1, 0x40, 0x40, 0x40, 0x40, 2, 2, 3, 0x40);
+        const __m128i overlongV = _mm_or_si128(
+            _mm_cmpeq_epi8(_mm_and_si128(b0, _mm_set1_epi8(static_cast<char>(0xFE))), _mm_set1_epi8(static_cast<char>(0xC0))),
+            _mm_and_si128(_mm_cmpeq_epi8(b0, _mm_set1_epi8(static_cast<char>(0xE0))),
+                          _mm_cmplt_epi8(b1, _mm_set1_epi8(static_cast<char>(0xA0)))));
         const __m128i length = _mm_or_si128(
-            _mm_or_si128(_mm_and_si128(asciiV, _mm_set1_epi8(1)), _mm_and_si128(twoV, _mm_set1_epi8(2))),
-            _mm_or_si128(_mm_and_si128(threeV, _mm_set1_epi8(3)), _mm_andnot_si128(validV, _mm_set1_epi8(0x40))));
-        // The block takes its first `count` characters: eight when a ninth starts in it, else
-        // all but the last, which may not end in it. The advance comes from the lead positions
-        // alone, so the next block's load need not wait for the checks; a character that fails
-        // them (its end is not the next one's start) ends the run before this block.
-        const uint32_t leads = bitCount16(leadM);
-        const uint32_t count = leads > 8 ? 8 : leads - 1;
-        if (count == 0 || byteMask(threeV) == 0) break;
-        // The start of character `count`: the last lead when all but the last are taken, else
-        // the ninth, which lies in the high byte.
-        const uint32_t lastLead = static_cast<uint32_t>(31 - __builtin_clz(leadM));
-        const uint32_t ninth = kBitPositions.at[leadM >> 8][(8 - lowCount) & 7] + 8u;
-        const uint32_t used = leads > 8 ? ninth : lastLead;
+            _mm_shuffle_epi8(lengthOfTop, _mm_and_si128(_mm_srli_epi16(b0, 4), _mm_set1_epi8(0x0F))),
+            _mm_and_si128(overlongV, _mm_set1_epi8(0x40)));
         const __m128i ends = _mm_add_epi8(starts, length);
-        const unsigned fits = byteMask(_mm_cmpeq_epi8(ends, _mm_srli_si128(starts, 1)));
+        const unsigned fits = byteMask(_mm_cmpeq_epi8(ends, _mm_alignr_epi8(successor, starts, 1)));
         const unsigned wanted = (1u << count) - 1;
         if ((fits & wanted) != wanted) break;
-        // Values in 16-bit lanes.
-        const __m128i w0 = _mm_unpacklo_epi8(b0, zero), w1 = _mm_unpacklo_epi8(b1, zero), w2 = _mm_unpacklo_epi8(b2, zero);
-        const __m128i low6 = _mm_and_si128(w1, _mm_set1_epi16(0x3F));
-        const __m128i two = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(w0, _mm_set1_epi16(0x1F)), 6), low6);
-        const __m128i three = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(w0, 12), _mm_slli_epi16(low6, 6)),
-                                           _mm_and_si128(w2, _mm_set1_epi16(0x3F)));
-        __m128i units = select(_mm_unpacklo_epi8(asciiV, asciiV), w0,
-                               select(_mm_unpacklo_epi8(twoV, twoV), two, three));
-        if (bigEndian) units = swapUnits(units);
-        storeBlock(pDst + d, units);
-        s += used;
-        p += used;
+        const __m128i twoV = _mm_cmpeq_epi8(length, _mm_set1_epi8(2)), threeV = _mm_cmpeq_epi8(length, _mm_set1_epi8(3));
+        // The values' high and low bytes, lane by lane; 16-bit shifts with byte masks.
+        const __m128i c1 = _mm_and_si128(b1, _mm_set1_epi8(0x3F)), c2 = _mm_and_si128(b2, _mm_set1_epi8(0x3F));
+        const __m128i high3 = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(b0, 4), _mm_set1_epi8(static_cast<char>(0xF0))),
+                                           _mm_and_si128(_mm_srli_epi16(c1, 2), _mm_set1_epi8(0x0F)));
+        const __m128i low3 = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(c1, 6), _mm_set1_epi8(static_cast<char>(0xC0))), c2);
+        const __m128i high2 = _mm_and_si128(_mm_srli_epi16(b0, 2), _mm_set1_epi8(0x07));
+        const __m128i low2 = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(b0, 6), _mm_set1_epi8(static_cast<char>(0xC0))), c1);
+        const __m128i high = select(threeV, high3, _mm_and_si128(twoV, high2));
+        const __m128i low = select(threeV, low3, select(twoV, low2, b0));
+        uint16_t* out = pDst + d;
+        if (bigEndian) {
+            storeBlock(out, _mm_unpacklo_epi8(high, low));
+            storeBlock(out + 8, _mm_unpackhi_epi8(high, low));
+        } else {
+            storeBlock(out, _mm_unpacklo_epi8(low, high));
+            storeBlock(out + 8, _mm_unpackhi_epi8(low, high));
+        }
+        s += 16;
         d += count;
+        v = next;
+        startM = nextStartM;
     }
-    return UtfCursor{s, d};
+    return UtfCursor{s + static_cast<uint32_t>(__builtin_ctz(startM | 0x10000)), d};
 }
 #endif
 
@@ -781,7 +776,7 @@ UtfCursor utf8To16Blocks(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, u
 
         if (pSrc[s] >= 0xE0 && pSrc[s] <= 0xEF) {
 #if OZM_UTF_SHUFFLE
-            const UtfCursor next = decodeRun<bigEndian>(pSrc, srcLen, pDst, dstLen, UtfCursor{s, d});
+            const UtfCursor next = windowRun<bigEndian>(pSrc, srcLen, pDst, dstLen, UtfCursor{s, d});
             if (next.src != s) {
                 s = next.src;
                 d = next.dst;
