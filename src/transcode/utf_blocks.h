@@ -6,11 +6,14 @@
 // regular without the rule path:
 // - UTF-8 to UTF-16: a block of ASCII (16 or 32 bytes) is widened whole; a block of ASCII with
 //   one two-byte character (Latin text) in one step; otherwise the run of one kind that the block
-//   starts with (ASCII, two-byte, or non-overlong three-byte characters) up to its end.
+//   starts with (ASCII, two-byte, or non-overlong three-byte characters) up to its end. With byte
+//   shuffles, text of ASCII and two-byte characters goes in chunks of 64 bytes (pairRun), and
+//   text with three-byte characters 16 bytes per step in any mix (windowRun).
 // - UTF-16 to UTF-8: 16 or 32 ASCII units are narrowed whole, 16 units with one two-byte
 //   character (Latin text) in one step; otherwise each of 8 units up to the first surrogate is
 //   encoded in its lane and the lanes are packed by offsets from a prefix sum of their lengths;
-//   with byte shuffles, runs of such blocks are packed by table shuffles instead (packRun).
+//   with byte shuffles, chunks of 32 units are packed by table shuffles instead (chunkRun16To8,
+//   then packRun).
 // Whatever the block cannot prove (a 4- to 6-byte form, a bad or overlong sequence, a surrogate)
 // takes one rule step (utf_scalar.cpp), and the next block starts after it; so the results are
 // the rule path's results.
@@ -415,15 +418,16 @@ inline uint32_t pairsEight(uint8_t* pOut, __m128i u, __m128i prev) {
     return packWords(pOut, low, high, lengths);
 }
 
-// Converts chunks of 32 units (64 bytes) by range checks over the whole chunk: all ASCII, or all
-// below U+0800 (table shuffles of one- and two-byte forms). Any other chunk advances by its first
-// half, checked the same way and else for surrogates: without one, any mix of forms; with one,
-// the units up to it, and a pair there in four bytes; any other surrogate ends the run before
-// it, for the block steps. Runs while at least 64 source
-// units and 176 bytes of room are left: a chunk makes at most 97 bytes and its stores reach up
-// to 24 bytes past them, and the run leaves off with at least 24 source units whose output (at
-// most 72 bytes) fits in the room left; the steps after it write that output in order over those
-// bytes, so nothing past the output is changed in the end.
+// Converts chunks of 32 units (64 bytes) by range checks over the whole chunk: all ASCII, all
+// below U+0800 (table shuffles of one- and two-byte forms), or without surrogates (table shuffles
+// of any mix of forms). A chunk with surrogates advances by its first half, checked the same way
+// and else for surrogates: all in pairs, by the same tables with a pair as two two-byte forms;
+// else the units up to the first one, and a pair there in four bytes; any other surrogate ends
+// the run before it, for the block steps. Runs while at least 64 source units and 176 bytes of
+// room are left: a chunk makes at most 96 bytes and its stores reach up to 24 bytes past them,
+// and the run leaves off with at least 24 source units whose output (at most 72 bytes) fits in
+// the room left; the steps after it write that output in order over those bytes, so nothing
+// past the output is changed in the end.
 template <bool bigEndian>
 UtfCursor chunkRun16To8(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_t dstLen, UtfCursor at) {
     uint32_t s = at.src, d = at.dst;
@@ -433,7 +437,9 @@ UtfCursor chunkRun16To8(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, ui
             v[k] = loadBlock(pSrc + s + 8 * k);
             if (bigEndian) v[k] = swapUnits(v[k]);
         }
-        const __m128i any = _mm_or_si128(_mm_or_si128(v[0], v[1]), _mm_or_si128(v[2], v[3]));
+        // The largest unit of each lane: its bits above 7 or 11 tell whether the chunk is ASCII
+        // or short forms, and it lies below the surrogates for most CJK text.
+        const __m128i any = _mm_max_epu16(_mm_max_epu16(v[0], v[1]), _mm_max_epu16(v[2], v[3]));
         uint8_t* out = pDst + d;
         if (_mm_testz_si128(any, _mm_set1_epi16(static_cast<short>(0xFF80)))) {
             storeBlock(out, _mm_packus_epi16(v[0], v[1]));
@@ -460,7 +466,8 @@ UtfCursor chunkRun16To8(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, ui
         const __m128i anySur = _mm_or_si128(sur0, sur1);
         const __m128i sur23 = _mm_or_si128(_mm_cmpeq_epi16(_mm_and_si128(v[2], top5), surrogates),
                                            _mm_cmpeq_epi16(_mm_and_si128(v[3], top5), surrogates));
-        if (_mm_testz_si128(_mm_or_si128(anySur, sur23), _mm_or_si128(anySur, sur23))) {
+        const __m128i aboveSurrogates = _mm_subs_epu16(any, _mm_set1_epi16(static_cast<short>(0xD7FF)));
+        if (_mm_testz_si128(aboveSurrogates, aboveSurrogates) || _mm_testz_si128(_mm_or_si128(anySur, sur23), _mm_or_si128(anySur, sur23))) {
             uint32_t n = anyEight(out, v[0]);
             n += anyEight(out + n, v[1]);
             n += anyEight(out + n, v[2]);
