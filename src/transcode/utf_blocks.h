@@ -418,6 +418,31 @@ inline uint32_t pairsEight(uint8_t* pOut, __m128i u, __m128i prev) {
     return packWords(pOut, low, high, lengths);
 }
 
+// pairsEight for eight units that take at most two bytes each or are surrogates in pairs: the
+// one- and two-byte forms in 16-bit lanes as in pairEight, a pair as two two-byte forms, packed
+// by one table shuffle. The store reaches 16 bytes from pOut. Returns the bytes written for the
+// eight units.
+inline uint32_t shortPairsEight(uint8_t* pOut, __m128i u, __m128i prev) {
+    const __m128i oneV = _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xFF80))), _mm_setzero_si128());
+    const unsigned notOneM = unitMask(oneV) ^ 0xFFu;
+    const __m128i top6 = _mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xFC00)));
+    const __m128i highV = _mm_cmpeq_epi16(top6, _mm_set1_epi16(static_cast<short>(0xD800)));
+    const __m128i lowV = _mm_cmpeq_epi16(top6, _mm_set1_epi16(static_cast<short>(0xDC00)));
+    const __m128i last6 = _mm_or_si128(_mm_and_si128(u, _mm_set1_epi16(0x3F)), _mm_set1_epi16(0x80));
+    const __m128i two = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(u, 6), _mm_set1_epi16(0xC0)), _mm_slli_epi16(last6, 8));
+    // High unit, h = (u & 0x3FF) + 0x40: 0xF0 | h >> 8, then 0x80 | (h >> 2) & 0x3F. Low unit:
+    // 0x80 | (high unit & 3) << 4 | (u >> 6) & 0xF, then 0x80 | u & 0x3F.
+    const __m128i h = _mm_add_epi16(_mm_and_si128(u, _mm_set1_epi16(0x3FF)), _mm_set1_epi16(0x40));
+    const __m128i highForm = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(h, 8), _mm_slli_epi16(_mm_and_si128(h, _mm_set1_epi16(0xFC)), 6)),
+                                          _mm_set1_epi16(static_cast<short>(0x80F0)));
+    const __m128i lowForm = _mm_or_si128(
+        _mm_or_si128(_mm_slli_epi16(_mm_and_si128(prev, _mm_set1_epi16(3)), 4), _mm_and_si128(_mm_srli_epi16(u, 6), _mm_set1_epi16(0xF))),
+        _mm_slli_epi16(last6, 8));
+    const __m128i forms = select(oneV, u, select(highV, highForm, select(lowV, _mm_or_si128(lowForm, _mm_set1_epi16(0x80)), two)));
+    storeBlock(pOut, _mm_shuffle_epi8(forms, loadBlock(kPairPack.shuffle[notOneM])));
+    return 8 + kBitCounts.n[notOneM];
+}
+
 // Converts chunks of 32 units (64 bytes) by range checks over the whole chunk: all ASCII, all
 // below U+0800 (table shuffles of one- and two-byte forms), or without surrogates (table shuffles
 // of any mix of forms). A chunk with surrogates advances by its first half, checked the same way
@@ -505,6 +530,17 @@ UtfCursor chunkRun16To8(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, ui
                                                            _mm_cmpeq_epi16(_mm_and_si128(v[1], top6), lowTop)));
             const uint32_t highM = surM & ~lowM;
             if (lowM == (highM << 1)) {
+                const __m128i prev0 = _mm_slli_si128(v[0], 2), prev1 = _mm_alignr_epi8(v[1], v[0], 14);
+                const __m128i top5 = _mm_set1_epi16(static_cast<short>(0xF800)), zero = _mm_setzero_si128();
+                const __m128i short0 = _mm_or_si128(_mm_cmpeq_epi16(_mm_and_si128(v[0], top5), zero), sur0);
+                const __m128i short1 = _mm_or_si128(_mm_cmpeq_epi16(_mm_and_si128(v[1], top5), zero), sur1);
+                if (byteMask(_mm_and_si128(short0, short1)) == 0xFFFF) {
+                    // No three-byte forms (emoji among ASCII): one table shuffle per block.
+                    const uint32_t n = shortPairsEight(out, v[0], prev0);
+                    d += n + shortPairsEight(out + n, v[1], prev1);
+                    s += 16;
+                    continue;
+                }
                 const uint32_t n = pairsEight(out, v[0], _mm_slli_si128(v[0], 2));
                 d += n + pairsEight(out + n, v[1], _mm_alignr_epi8(v[1], v[0], 14));
                 s += 16;
