@@ -776,19 +776,27 @@ UtfCursor utf8To16Blocks(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, u
     uint32_t s = 0, d = 0;
     while (srcLen - s >= 16 && dstLen - d >= 16) {
         // Runs of ASCII 64 bytes per test; the block tests start afresh after one.
-        const uint32_t runStart = s;
-        while (srcLen - s >= 64 && dstLen - d >= 64) {
-            const __m128i a = loadBlock(pSrc + s), b = loadBlock(pSrc + s + 16);
-            const __m128i c = loadBlock(pSrc + s + 32), e = loadBlock(pSrc + s + 48);
+        // ASCII advances both sides alike, so one count of the bytes left on the shorter side
+        // bounds the run.
+        const uint32_t ahead = srcLen - s < dstLen - d ? srcLen - s : dstLen - d;
+        const uint8_t* const from = pSrc + s;
+        uint16_t* const to = pDst + d;
+        uint32_t run = 0;
+        while (ahead - run >= 64) {
+            const __m128i a = loadBlock(from + run), b = loadBlock(from + run + 16);
+            const __m128i c = loadBlock(from + run + 32), e = loadBlock(from + run + 48);
             if (byteMask(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, e))) != 0) break;
-            widenAscii(pDst + d, a, bigEndian);
-            widenAscii(pDst + d + 16, b, bigEndian);
-            widenAscii(pDst + d + 32, c, bigEndian);
-            widenAscii(pDst + d + 48, e, bigEndian);
-            s += 64;
-            d += 64;
+            widenAscii(to + run, a, bigEndian);
+            widenAscii(to + run + 16, b, bigEndian);
+            widenAscii(to + run + 32, c, bigEndian);
+            widenAscii(to + run + 48, e, bigEndian);
+            run += 64;
         }
-        if (s != runStart) continue;
+        if (run != 0) {
+            s += run;
+            d += run;
+            continue;
+        }
         if (srcLen - s >= 32 && dstLen - d >= 32 && pSrc[s] < 0x80) {
             const __m128i a = loadBlock(pSrc + s), b = loadBlock(pSrc + s + 16);
             if (byteMask(_mm_or_si128(a, b)) == 0) {
