@@ -462,9 +462,7 @@ UtfCursor chunkRun16To8(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, ui
             v[k] = loadBlock(pSrc + s + 8 * k);
             if (bigEndian) v[k] = swapUnits(v[k]);
         }
-        // The largest unit of each lane: its bits above 7 or 11 tell whether the chunk is ASCII
-        // or short forms, and it lies below the surrogates for most CJK text.
-        const __m128i any = _mm_max_epu16(_mm_max_epu16(v[0], v[1]), _mm_max_epu16(v[2], v[3]));
+        const __m128i any = _mm_or_si128(_mm_or_si128(v[0], v[1]), _mm_or_si128(v[2], v[3]));
         uint8_t* out = pDst + d;
         if (_mm_testz_si128(any, _mm_set1_epi16(static_cast<short>(0xFF80)))) {
             storeBlock(out, _mm_packus_epi16(v[0], v[1]));
@@ -485,14 +483,14 @@ UtfCursor chunkRun16To8(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, ui
         // Any other chunk without surrogates by table shuffles of eight units in any mix of
         // forms: on text that mixes ASCII with longer forms, tests by halves of the chunk cost
         // more in mispredicted branches than the ASCII halves they would save.
-        const __m128i top5 = _mm_set1_epi16(static_cast<short>(0xF800)), surrogates = _mm_set1_epi16(static_cast<short>(0xD800));
-        const __m128i sur0 = _mm_cmpeq_epi16(_mm_and_si128(v[0], top5), surrogates);
-        const __m128i sur1 = _mm_cmpeq_epi16(_mm_and_si128(v[1], top5), surrogates);
-        const __m128i anySur = _mm_or_si128(sur0, sur1);
-        const __m128i sur23 = _mm_or_si128(_mm_cmpeq_epi16(_mm_and_si128(v[2], top5), surrogates),
-                                           _mm_cmpeq_epi16(_mm_and_si128(v[3], top5), surrogates));
-        const __m128i aboveSurrogates = _mm_subs_epu16(any, _mm_set1_epi16(static_cast<short>(0xD7FF)));
-        if (_mm_testz_si128(aboveSurrogates, aboveSurrogates) || _mm_testz_si128(_mm_or_si128(anySur, sur23), _mm_or_si128(anySur, sur23))) {
+        // Adding 0x2800 takes the surrogates, and only them, below 0x800: the chunk has none when
+        // the smallest sum of each lane is not below it.
+        const __m128i shift = _mm_set1_epi16(0x2800);
+        const __m128i least = _mm_min_epu16(_mm_min_epu16(_mm_add_epi16(v[0], shift), _mm_add_epi16(v[1], shift)),
+                                            _mm_min_epu16(_mm_add_epi16(v[2], shift), _mm_add_epi16(v[3], shift)));
+        const __m128i belowLimit = _mm_subs_epu16(_mm_set1_epi16(0x800), least);
+        const bool noSurrogate = _mm_testz_si128(belowLimit, belowLimit);
+        if (noSurrogate) {
             uint32_t n = anyEight(out, v[0]);
             n += anyEight(out + n, v[1]);
             n += anyEight(out + n, v[2]);
@@ -516,6 +514,10 @@ UtfCursor chunkRun16To8(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, ui
             s += 16;
             continue;
         }
+        const __m128i top5 = _mm_set1_epi16(static_cast<short>(0xF800)), surrogates = _mm_set1_epi16(static_cast<short>(0xD800));
+        const __m128i sur0 = _mm_cmpeq_epi16(_mm_and_si128(v[0], top5), surrogates);
+        const __m128i sur1 = _mm_cmpeq_epi16(_mm_and_si128(v[1], top5), surrogates);
+        const __m128i anySur = _mm_or_si128(sur0, sur1);
         if (_mm_testz_si128(anySur, anySur)) {
             const uint32_t n = anyEight(out, v[0]);
             d += n + anyEight(out + n, v[1]);
