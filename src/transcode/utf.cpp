@@ -16,7 +16,9 @@ ozm::UtfCursor to16(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uint32
 #if OZM_X86
     if (shuffles) {
 #if OZM_WIDE
-        if (ozm::ownLevel() >= ozm::kLevelAvx512) return ozm::utf8To16_avx512(pSrc, srcLen, pDst, dstLen, bigEndian);
+        const int32_t level = ozm::ownLevel();
+        if (level >= ozm::kLevelAvx512) return ozm::utf8To16_avx512(pSrc, srcLen, pDst, dstLen, bigEndian);
+        if (level == ozm::kLevelAvx2) return ozm::utf8To16_avx2(pSrc, srcLen, pDst, dstLen, bigEndian);
 #endif
         return ozm::utf8To16_sse42(pSrc, srcLen, pDst, dstLen, bigEndian);
     }
@@ -30,7 +32,9 @@ ozm::UtfCursor to8(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_
 #if OZM_X86
     if (shuffles) {
 #if OZM_WIDE
-        if (ozm::ownLevel() >= ozm::kLevelAvx512) return ozm::utf16To8_avx512(pSrc, srcLen, pDst, dstLen, bigEndian);
+        const int32_t level = ozm::ownLevel();
+        if (level >= ozm::kLevelAvx512) return ozm::utf16To8_avx512(pSrc, srcLen, pDst, dstLen, bigEndian);
+        if (level == ozm::kLevelAvx2) return ozm::utf16To8_avx2(pSrc, srcLen, pDst, dstLen, bigEndian);
 #endif
         return ozm::utf16To8_sse42(pSrc, srcLen, pDst, dstLen, bigEndian);
     }

@@ -1,6 +1,6 @@
 // AVX-512 conversion kernels (F, BW, VL; no byte compress or byte permute): 64 source bytes or
 // 32 source units per step, proven by masks over the whole step. What a UTF-8 step cannot prove
-// (4- to 6-byte forms, bad or overlong sequences) takes one rule step (utf_scalar.cpp), and
+// (5- and 6-byte forms, bad or overlong sequences) takes one rule step (utf_scalar.cpp), and
 // the last units of the source and of the room go to the 128-bit kernel with byte shuffles,
 // which the exports only choose when the core library grants SSE4.2; so every result is the
 // rule path's.
@@ -38,8 +38,11 @@ inline __m512i swapBytePairs() {
 
 // The values of the characters starting at the 32 bytes from p, as if a character of the class
 // its first byte names (ASCII, two-byte lead, anything else as a three-byte lead) started at each
-// of them, one per 16-bit lane; reads p[0, 34).
-inline __m512i valuesAt(const uint8_t* p, __mmask32 asciiM, __mmask32 lead2M) {
+// of them, one per 16-bit lane; reads p[0, 34). With `four`, the lanes of four-byte leads hold the
+// high units of their pairs and the lanes after them (`afterLead4M`, which may take lane 0 for a
+// lead in the lane before p) the low units.
+template <bool four>
+inline __m512i valuesAt(const uint8_t* p, __mmask32 asciiM, __mmask32 lead2M, __mmask32 lead4M, __mmask32 afterLead4M) {
     const __m512i w0 = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
     const __m512i w1 = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1)));
     const __m512i w2 = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 2)));
@@ -48,7 +51,31 @@ inline __m512i valuesAt(const uint8_t* p, __mmask32 asciiM, __mmask32 lead2M) {
     const __m512i low12 = _mm512_ternarylogic_epi32(_mm512_set1_epi16(0x0FC0), _mm512_slli_epi16(w1, 6), w2, 0xCA);
     const __m512i three = _mm512_or_si512(_mm512_slli_epi16(w0, 12), low12);
     const __m512i two = _mm512_ternarylogic_epi32(_mm512_set1_epi16(0x07C0), _mm512_slli_epi16(w0, 6), w1, 0xCA);
-    return _mm512_mask_blend_epi16(asciiM, _mm512_mask_blend_epi16(lead2M, three, two), w0);
+    __m512i values = _mm512_mask_blend_epi16(asciiM, _mm512_mask_blend_epi16(lead2M, three, two), w0);
+    if (four) {
+        // Bits 10-20 of the value from the lead and its first two continuations, less 0x40 (the
+        // value less 0x10000) and cut to ten bits; the lane after the lead sees the last two
+        // continuations as its first two: their low ten bits make the low unit.
+        const __m512i top = _mm512_or_si512(
+            _mm512_ternarylogic_epi32(_mm512_set1_epi16(0x0700), _mm512_slli_epi16(w0, 8), _mm512_slli_epi16(w1, 2), 0xCA),
+            _mm512_and_si512(_mm512_srli_epi16(w2, 4), _mm512_set1_epi16(3)));
+        const __m512i high = _mm512_or_si512(_mm512_and_si512(_mm512_sub_epi16(top, _mm512_set1_epi16(0x40)), _mm512_set1_epi16(0x3FF)),
+                                             _mm512_set1_epi16(static_cast<short>(0xD800)));
+        const __m512i low = _mm512_or_si512(_mm512_ternarylogic_epi32(_mm512_set1_epi16(0x03C0), _mm512_slli_epi16(w1, 6), w2, 0xCA),
+                                            _mm512_set1_epi16(static_cast<short>(0xDC00)));
+        values = _mm512_mask_blend_epi16(lead4M, values, high);
+        values = _mm512_mask_blend_epi16(afterLead4M, values, low);
+    }
+    return values;
+}
+
+// The values of ASCII and two-byte characters starting at the 32 bytes from p, one per 16-bit
+// lane, as valuesAt gives them; reads p[0, 33).
+inline __m512i pairValuesAt(const uint8_t* p, __mmask32 asciiM) {
+    const __m512i w0 = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+    const __m512i w1 = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1)));
+    const __m512i two = _mm512_ternarylogic_epi32(_mm512_set1_epi16(0x07C0), _mm512_slli_epi16(w0, 6), w1, 0xCA);
+    return _mm512_mask_blend_epi16(asciiM, two, w0);
 }
 
 // Stores the lanes of `keep` (bit i: 16-bit lane i) of 16 values, lowest first, at pOut;
@@ -63,68 +90,121 @@ inline uint32_t storeKept(uint16_t* pOut, __m256i values, __mmask16 keep) {
     return n;
 }
 
+// One step over the 64 bytes v from p (not all ASCII), whose leads are of `kind` bytes at most
+// (2, 3 or 4; no byte from 0xE0 up for 2, none from 0xF0 up for 3): converts the characters the
+// masks prove regular to out, n units. Returns the bytes taken, 0 when the first character is
+// not proven (it takes a rule step).
+template <bool bigEndian, int kind>
+inline uint32_t decodeStep(const uint8_t* p, __m512i v, uint64_t nonAscii, uint16_t* out, uint32_t& n) {
+    // Classes by compares: 0x80-0xBF continuation, 0xC2-0xDF two-byte lead, 0xE0-0xEF
+    // three-byte lead, 0xF0-0xF7 four-byte lead; 0x80-0x9F and 0x80-0x8F the continuations
+    // that make an 0xE0 and an 0xF0 form overlong.
+    const uint64_t cont = _mm512_cmplt_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(0xC0)));
+    const uint64_t lead2 = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8(static_cast<char>(0xC2))), _mm512_set1_epi8(0x1E));
+    uint64_t lead3 = 0, lead4 = 0, overlong = 0;
+    if (kind >= 3) {
+        lead3 = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8(static_cast<char>(0xE0))), _mm512_set1_epi8(0x10));
+        const uint64_t e0 = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(0xE0)));
+        overlong = e0 & (_mm512_cmplt_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(0xA0))) >> 1);
+    }
+    if (kind == 4) {
+        lead4 = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8(static_cast<char>(0xF0))), _mm512_set1_epi8(0x08));
+        const uint64_t f0 = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(0xF0)));
+        overlong |= f0 & (_mm512_cmplt_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(0x90))) >> 1);
+    }
+    // A byte is out of place where it is another lead, where the continuations differ from the
+    // ones the leads announce, or where a lead starts an overlong form. Every character that ends
+    // before the first such byte is one the rule path decodes alike.
+    const uint64_t longer = lead3 | lead4;
+    const uint64_t announced = ((lead2 | longer) << 1) | (longer << 2) | (lead4 << 3);
+    const uint64_t bad = (nonAscii & ~(cont | lead2 | longer)) | (cont ^ announced) | overlong;
+    const uint32_t first = bad == 0 ? 64 : static_cast<uint32_t>(_tzcnt_u64(bad));
+    if (first == 0) return 0;
+    uint64_t starts = ~cont & _bzhi_u64(~0ull, first);
+    // The last character before `first` is taken when it ends there (or at the end of the 64
+    // bytes); else the step ends where it starts.
+    const uint32_t last = 63 - static_cast<uint32_t>(__builtin_clzll(starts));
+    const uint32_t lastLen = 1 + static_cast<uint32_t>((lead2 | longer) >> last & 1) + static_cast<uint32_t>(longer >> last & 1) +
+                             static_cast<uint32_t>(lead4 >> last & 1);
+    const uint32_t taken = last + lastLen == first ? first : last;
+    starts = _bzhi_u64(starts, taken);
+    const uint64_t ascii = ~nonAscii;
+    // The lanes kept: each character's first byte, and the byte after a four-byte lead.
+    const uint64_t pairs = starts & lead4;
+    const uint64_t keep = starts | (pairs << 1);
+    for (int half = 0; half < 2; ++half) {
+        const uint32_t shift = 32 * half;
+        if ((keep >> shift) == 0) break;
+        const __mmask32 asciiM = static_cast<__mmask32>(ascii >> shift), lead2M = static_cast<__mmask32>(lead2 >> shift);
+        __m512i values;
+        if (kind == 2) {
+            values = pairValuesAt(p + shift, asciiM);
+        } else {
+            const __mmask32 pairM = static_cast<__mmask32>(pairs >> shift), afterM = static_cast<__mmask32>((pairs << 1) >> shift);
+            values = kind == 3 || (pairM | afterM) == 0 ? valuesAt<false>(p + shift, asciiM, lead2M, 0, 0)
+                                                        : valuesAt<true>(p + shift, asciiM, lead2M, pairM, afterM);
+        }
+        const uint32_t m = static_cast<uint32_t>(keep >> shift);
+        n += storeKept<bigEndian>(out + n, _mm512_castsi512_si256(values), static_cast<__mmask16>(m));
+        n += storeKept<bigEndian>(out + n, _mm512_extracti64x4_epi64(values, 1), static_cast<__mmask16>(m >> 16));
+    }
+    return taken;
+}
+
+// Stores 64 ASCII bytes as 64 units.
+template <bool bigEndian>
+inline void widenAscii(uint16_t* pOut, __m512i v) {
+    __m512i lo = _mm512_cvtepu8_epi16(_mm512_castsi512_si256(v));
+    __m512i hi = _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(v, 1));
+    if (bigEndian) {
+        lo = _mm512_slli_epi16(lo, 8);
+        hi = _mm512_slli_epi16(hi, 8);
+    }
+    _mm512_storeu_si512(pOut, lo);
+    _mm512_storeu_si512(pOut + 32, hi);
+}
+
 template <bool bigEndian>
 UtfCursor utf8To16Wide(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uint32_t dstLen) {
     uint32_t s = 0, d = 0;
     // A step reads 66 bytes (the two after its 64 for the characters that start in it) and
     // writes at most 64 units.
+    bool afterAscii = false;
     while (srcLen - s >= 66 && dstLen - d >= 64) {
         const __m512i v = _mm512_loadu_si512(pSrc + s);
         const uint64_t nonAscii = _mm512_movepi8_mask(v);
         uint16_t* out = pDst + d;
         if (nonAscii == 0) {
-            __m512i lo = _mm512_cvtepu8_epi16(_mm512_castsi512_si256(v));
-            __m512i hi = _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(v, 1));
-            if (bigEndian) {
-                lo = _mm512_slli_epi16(lo, 8);
-                hi = _mm512_slli_epi16(hi, 8);
-            }
-            _mm512_storeu_si512(out, lo);
-            _mm512_storeu_si512(out + 32, hi);
+            widenAscii<bigEndian>(out, v);
             s += 64;
             d += 64;
+            // A run of ASCII goes on 128 bytes per test, once two steps in a row were ASCII (on
+            // mixed text the test would fail, mispredicted, on most short runs).
+            while (afterAscii && srcLen - s >= 128 && dstLen - d >= 128) {
+                const __m512i a = _mm512_loadu_si512(pSrc + s), b = _mm512_loadu_si512(pSrc + s + 64);
+                if (_mm512_movepi8_mask(_mm512_or_si512(a, b)) != 0) break;
+                widenAscii<bigEndian>(pDst + d, a);
+                widenAscii<bigEndian>(pDst + d + 64, b);
+                s += 128;
+                d += 128;
+            }
+            afterAscii = true;
             continue;
         }
-        // Classes by compares: 0x80-0xBF continuation, 0xC2-0xDF two-byte lead, 0xE0-0xEF
-        // three-byte lead, 0x80-0x9F the continuations that make an 0xE0 form overlong.
-        const uint64_t cont = _mm512_cmplt_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(0xC0)));
-        const uint64_t lead2 = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8(static_cast<char>(0xC2))), _mm512_set1_epi8(0x1E));
-        const uint64_t lead3 = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8(static_cast<char>(0xE0))), _mm512_set1_epi8(0x10));
-        const uint64_t e0 = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(0xE0)));
-        const uint64_t lowCont = _mm512_cmplt_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(0xA0)));
-        // A byte is out of place where it is another lead, where the continuations differ from
-        // the ones the leads announce, or where an 0xE0 lead starts an overlong form. Every
-        // character that ends before the first such byte is one the rule path decodes alike.
-        const uint64_t announced = (lead2 << 1) | (lead3 << 1) | (lead3 << 2);
-        const uint64_t bad = (nonAscii & ~(cont | lead2 | lead3)) | (cont ^ announced) | (e0 & (lowCont >> 1));
-        const uint32_t first = bad == 0 ? 64 : static_cast<uint32_t>(_tzcnt_u64(bad));
-        uint32_t taken = 0;
-        uint64_t starts = 0;
-        if (first != 0) {
-            starts = ~cont & _bzhi_u64(~0ull, first);
-            // The last character before `first` is taken when it ends there (or at the end of
-            // the 64 bytes); else the step ends where it starts.
-            const uint32_t last = 63 - static_cast<uint32_t>(__builtin_clzll(starts));
-            const uint32_t lastLen = 1 + static_cast<uint32_t>((lead2 | lead3) >> last & 1) + static_cast<uint32_t>(lead3 >> last & 1);
-            taken = last + lastLen == first ? first : last;
-            starts = _bzhi_u64(starts, taken);
-        }
+        afterAscii = false;
+        // The fewest classes the step holds: up to two-byte, three-byte or four-byte leads.
+        const uint64_t fromE0 = _mm512_cmpge_epu8_mask(v, _mm512_set1_epi8(static_cast<char>(0xE0)));
+        uint32_t n = 0;
+        const uint32_t taken = fromE0 == 0 ? decodeStep<bigEndian, 2>(pSrc + s, v, nonAscii, out, n)
+                               : _mm512_cmpge_epu8_mask(v, _mm512_set1_epi8(static_cast<char>(0xF0))) == 0
+                                   ? decodeStep<bigEndian, 3>(pSrc + s, v, nonAscii, out, n)
+                                   : decodeStep<bigEndian, 4>(pSrc + s, v, nonAscii, out, n);
         if (taken == 0) {
             const UtfCursor next = utf8To16Steps(pSrc, srcLen, pDst, dstLen, bigEndian, UtfCursor{s, d}, s + 1);
             if (next.src == s) return next;  // a pair that does not fit
             s = next.src;
             d = next.dst;
             continue;
-        }
-        const uint64_t ascii = ~nonAscii;
-        uint32_t n = 0;
-        for (int half = 0; half < 2; ++half) {
-            const uint32_t shift = 32 * half;
-            if ((starts >> shift) == 0) break;
-            const __m512i values = valuesAt(pSrc + s + shift, static_cast<__mmask32>(ascii >> shift), static_cast<__mmask32>(lead2 >> shift));
-            const uint32_t m = static_cast<uint32_t>(starts >> shift);
-            n += storeKept<bigEndian>(out + n, _mm512_castsi512_si256(values), static_cast<__mmask16>(m));
-            n += storeKept<bigEndian>(out + n, _mm512_extracti64x4_epi64(values, 1), static_cast<__mmask16>(m >> 16));
         }
         s += taken;
         d += n;
