@@ -3,12 +3,15 @@
 // one run. The corpora come from bench/transcode/make-corpora.sh; the directory is the first
 // argument, else $OZM_CORPORA, else build/corpora of the source tree. Missing corpora are
 // skipped. Each corpus runs at 64 KiB (its start) and 4 MiB (repeated), both cut at a character
-// boundary; "mixed" takes its lines from all the others in turn. Throughput counts the UTF-8
-// bytes in both directions; at the end a table gives GB/s and ratios (peer CPU time / ozmbq CPU
-// time, the fastest repetition of each) per corpus. simdutf validates as it converts; on this
-// well-formed text its output equals ours.
+// boundary; "mixed" takes its lines from all the others in turn. The start of a corpus mixes its
+// scripts differently from the whole (the first manual pages of the CJK corpora hold more ASCII,
+// in shorter runs), so the two sizes are two texts, not one text in and out of cache. Throughput
+// counts the UTF-8 bytes in both directions; at the end a table gives GB/s and ratios (peer CPU
+// time / ozmbq CPU time) per corpus, of the fastest repetitions and, for simdutf, of the medians
+// in parentheses. simdutf validates as it converts; on this well-formed text its output equals
+// ours.
 // On a busy machine run it as
-//   bench_utf --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+//   bench_utf --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 #include <stdio.h>
@@ -252,25 +255,25 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-            // The fastest repetition: on a shared machine the noise only ever adds time.
-            double& best = times_[r.benchmark_name()];
-            const double t = r.GetAdjustedCPUTime();
-            if (best == 0 || t < best) best = t;
+            times_[r.benchmark_name()].push_back(r.GetAdjustedCPUTime());
         }
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        printf("\n%-13s %-9s %9s %13s %11s %12s %12s %9s %10s %10s %9s\n", "corpus", "direction", "ozm GB/s", "westmere/ozm",
+        // Ratios of the fastest repetitions (on a shared machine the noise only ever adds time),
+        // and in parentheses of the medians, for the peers that the targets name.
+        printf("\n%-13s %-9s %9s %13s %13s %12s %12s %9s %10s %10s %9s\n", "corpus", "direction", "ozm GB/s", "westmere/ozm",
                "widest/ozm", "widest/avx2", "widest/l128", "ICU/ozm", "iconv/ozm", "rules/ozm", "sse2/ozm");
         for (const Corpus& c : corpora()) {
             for (const char* dir : {"8to16", "16to8"}) {
                 const std::string key = std::string("/") + dir + "/" + c.name;
-                const double ours = time("ozm" + key);
+                const double ours = time("ozm" + key), oursMedian = time("ozm" + key, true);
                 if (ours <= 0) continue;
                 // Times are in microseconds per iteration, one iteration converts the corpus.
-                printf("%-13s %-9s %9.2f %13s %11s %12s %12s %9s %10s %10s %9s\n", c.name.c_str(), dir, double(c.utf8.size()) / ours / 1e3,
-                       ratio(time("westmere" + key), ours).c_str(), ratio(time("widest" + key), ours).c_str(),
+                printf("%-13s %-9s %9.2f %13s %13s %12s %12s %9s %10s %10s %9s\n", c.name.c_str(), dir, double(c.utf8.size()) / ours / 1e3,
+                       (ratio(time("westmere" + key), ours) + " (" + ratio(time("westmere" + key, true), oursMedian) + ")").c_str(),
+                       (ratio(time("widest" + key), ours) + " (" + ratio(time("widest" + key, true), oursMedian) + ")").c_str(),
                        ratio(time("widest" + key), time("avx2" + key)).c_str(), ratio(time("widest" + key), time("l128" + key)).c_str(),
                        ratio(time("icu" + key), ours).c_str(), ratio(time("iconv" + key), ours).c_str(),
                        ratio(time("rules" + key), ours).c_str(), ratio(time("sse2" + key), ours).c_str());
@@ -279,9 +282,13 @@ public:
     }
 
 private:
-    double time(const std::string& name) const {
+    // The fastest repetition's time, or the median one's.
+    double time(const std::string& name, bool median = false) const {
         auto it = times_.find(name);
-        return it == times_.end() ? 0 : it->second;
+        if (it == times_.end() || it->second.empty()) return 0;
+        std::vector<double> t = it->second;
+        std::sort(t.begin(), t.end());
+        return median ? t[t.size() / 2] : t.front();
     }
     static std::string ratio(double peer, double ours) {
         if (peer <= 0 || ours <= 0) return "-";
@@ -289,7 +296,7 @@ private:
         snprintf(text, sizeof text, "%.2f", peer / ours);
         return text;
     }
-    std::map<std::string, double> times_;
+    std::map<std::string, std::vector<double>> times_;
 };
 
 void registerAll() {

@@ -5,6 +5,7 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -478,6 +479,47 @@ TEST_P(ConvertUtf, TwoByteChunksWithOneOddByteAtEveryPositionMatchRules) {
                         const uint32_t capacity = static_cast<uint32_t>(rng.range(0, src.size()));
                         ASSERT_EQ(export8To16(src, capacity, bigEndian), rules8To16(src, capacity, bigEndian))
                             << int(odd) << " at " << at << " capacity " << capacity;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Text of ASCII words and three-byte characters with a few two-byte ones (the shape of CJK text),
+// with one odd sequence written over it at each position (a four-byte lead before two or three
+// continuations, overlong and surrogate three-byte forms, overlong two-byte forms, a cut sequence,
+// a stray continuation): the rule path's result, whole and at capacities that stop inside it.
+TEST_P(ConvertUtf, ThreeByteTextWithOneOddSequenceAtEveryPositionMatchesRules) {
+    ozmtest::Rng rng(17);
+    static const Bytes odds[] = {{0xF0, 0x80, 0x80}, {0xF0, 0x9F, 0x98, 0x80}, {0xE0, 0x80, 0x80}, {0xE0, 0x9F, 0xBF},
+                                 {0xE0, 0xA0, 0x80}, {0xED, 0xA0, 0x80}, {0xEF, 0xBF, 0xBF}, {0xC0, 0x80},
+                                 {0xC1, 0xBF},       {0xE3, 0x81},       {0x80},             {0xFF}};
+    for (int round = 0; round < 2; ++round) {
+        Bytes base;
+        while (base.size() < 200) {
+            const int kind = static_cast<int>(rng.range(0, 99));
+            if (kind < 30 + 30 * round) {
+                base.push_back(static_cast<uint8_t>(rng.range(0x20, 0x7E)));
+            } else if (kind < 90) {
+                const uint32_t v = static_cast<uint32_t>(rng.range(0x3000, 0x9FFF));
+                base.insert(base.end(), {uint8_t(0xE0 | v >> 12), uint8_t(0x80 | ((v >> 6) & 0x3F)), uint8_t(0x80 | (v & 0x3F))});
+            } else {
+                const uint32_t v = static_cast<uint32_t>(rng.range(0x80, 0x7FF));
+                base.insert(base.end(), {uint8_t(0xC0 | v >> 6), uint8_t(0x80 | (v & 0x3F))});
+            }
+        }
+        for (const Bytes& odd : odds) {
+            for (size_t at = 0; at + odd.size() <= base.size(); ++at) {
+                Bytes src = base;
+                std::copy(odd.begin(), odd.end(), src.begin() + static_cast<std::ptrdiff_t>(at));
+                for (int bigEndian = 0; bigEndian <= 1; ++bigEndian) {
+                    const uint32_t full = uint32_t(2 * src.size());
+                    ASSERT_EQ(export8To16(src, full, bigEndian), rules8To16(src, full, bigEndian)) << int(odd[0]) << " at " << at;
+                    for (int k = 0; k < 2; ++k) {
+                        const uint32_t capacity = static_cast<uint32_t>(rng.range(0, src.size()));
+                        ASSERT_EQ(export8To16(src, capacity, bigEndian), rules8To16(src, capacity, bigEndian))
+                            << int(odd[0]) << " at " << at << " capacity " << capacity;
                     }
                 }
             }
