@@ -11,6 +11,7 @@
 #endif
 #include <immintrin.h>
 
+#include "frame/units.h"
 #include "transcode/utf.h"
 #include "transcode/utf_wide.h"
 
@@ -305,6 +306,24 @@ UtfCursor utf16To8Wide(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uin
         const __m512i top6 = _mm512_and_si512(u, _mm512_set1_epi16(static_cast<short>(0xFC00)));
         const uint32_t highs = _mm512_cmpeq_epi16_mask(top6, _mm512_set1_epi16(static_cast<short>(0xD800)));
         const uint32_t lows = _mm512_cmpeq_epi16_mask(top6, _mm512_set1_epi16(static_cast<short>(0xDC00)));
+        if ((highs | lows) == 0) {
+            // Three-byte forms without surrogates (CJK text): the 128-bit kernel's eight-unit
+            // steps pack them faster than the shuffles per four units below. It takes the next
+            // 4096 units (fewer at the end), cut before a high surrogate so that no pair is
+            // split: on that piece it decides as on the whole source, and its output covers the
+            // bytes the steps here wrote past theirs.
+            uint32_t cut = srcLen - s < 4096 ? srcLen - s : 4096;
+            if (cut < srcLen - s) {
+                const uint16_t raw = loadUnit(pSrc + s + cut - 1);
+                const uint16_t before = bigEndian ? static_cast<uint16_t>((raw << 8) | (raw >> 8)) : raw;
+                if ((before & 0xFC00) == 0xD800) --cut;
+            }
+            const UtfCursor piece = utf16To8_sse42(pSrc + s, cut, pDst + d, dstLen - d, bigEndian);
+            s += piece.src;
+            d += piece.dst;
+            if (piece.src != cut) return UtfCursor{s, d};  // the next character does not fit
+            continue;
+        }
         const uint32_t pairHigh = highs & (lows >> 1), pairLow = pairHigh << 1;
         const uint32_t count = 32 - (highs >> 31);
         const uint32_t keep = _bzhi_u32(~0u, count);
