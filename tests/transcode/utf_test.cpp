@@ -447,6 +447,24 @@ TEST_P(ConvertUtf, ChunksWithOneOddUnitAtEveryPositionMatchRules) {
     }
 }
 
+// Long CJK text with a surrogate pair (or a lone high surrogate) near where a piece of a few
+// thousand units handed on may end, after ASCII of a few lengths: the rule path's result.
+TEST_P(ConvertUtf, LongThreeByteTextWithPairsMatchesRules) {
+    for (const size_t ascii : {0, 1, 31, 32, 33}) {
+        for (size_t at = 4060; at < 4140; ++at) {
+            Units src(ascii, 'a');
+            for (size_t i = 0; src.size() < 5000; ++i) src.push_back(static_cast<uint16_t>(0x4E00 + i % 200));
+            src[ascii + at] = 0xD83D;
+            if (at % 3 != 0) src[ascii + at + 1] = 0xDE00;
+            for (int bigEndian = 0; bigEndian <= 1; ++bigEndian) {
+                const Units in = bigEndian ? swappedUnits(src) : src;
+                const uint32_t full = uint32_t(3 * in.size());
+                ASSERT_EQ(export16To8(in, full, bigEndian), rules16To8(in, full, bigEndian)) << ascii << " " << at;
+            }
+        }
+    }
+}
+
 // Text of ASCII and two-byte characters (the shape of Cyrillic text), and of ASCII, two- and
 // three-byte characters, 64-byte chunks of it, with one odd byte at each position (a stray continuation, a lead that starts another form or none,
 // a cut sequence, an ASCII byte that cuts a pair): the rule path's result, whole and at
