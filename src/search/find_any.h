@@ -30,6 +30,14 @@ inline bool findAny16uUsesTable(int32_t len, int32_t setLen) {
     return false;
 }
 
+// The wide kernels compare a block with many members at a time, so the table pays only for
+// larger sets (every string and set it takes would take the table in the baseline kernel too).
+inline bool findAny16uWideUsesTable(int32_t len, int32_t setLen) {
+    if (len >= 32768) return setLen >= 64;
+    if (len >= 8192) return setLen >= 160;
+    return false;
+}
+
 // Largest sets the string-compare kernels take: five 16-byte registers.
 constexpr int32_t kFindAnyMaxSse42Set8u = 80;
 constexpr int32_t kFindAnyMaxSse42Set16u = 40;
@@ -41,6 +49,19 @@ int32_t findCAny_8u_sse42(const uint8_t* pSrc, int32_t len, const uint8_t* pSet,
 int32_t findRevCAny_8u_sse42(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen);
 int32_t findCAny_16u_sse42(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen);
 int32_t findRevCAny_16u_sse42(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen);
+#endif
+
+#if OZM_WIDE
+// AVX2 and AVX-512 kernels, any set size (setLen, len >= 1); only behind the core library's
+// level answer.
+int32_t findCAny_8u_avx2(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen);
+int32_t findRevCAny_8u_avx2(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen);
+int32_t findCAny_16u_avx2(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen);
+int32_t findRevCAny_16u_avx2(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen);
+int32_t findCAny_8u_avx512(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen);
+int32_t findRevCAny_8u_avx512(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen);
+int32_t findCAny_16u_avx512(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen);
+int32_t findRevCAny_16u_avx512(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen);
 #endif
 
 }  // namespace ozm

@@ -7,5 +7,7 @@ ozm_implements(
 ozm_sources(
   COMMON find_any.cpp find_any_scalar.cpp
   SSE2 find_any_sse2.cpp
-  SSE42 find_any_sse42.cpp)
+  SSE42 find_any_sse42.cpp
+  AVX2 find_any_avx2.cpp
+  AVX512 find_any_avx512.cpp)
 ozm_implements(ozmsFindCAny_8u ozmsFindCAny_16u ozmsFindRevCAny_8u ozmsFindRevCAny_16u)

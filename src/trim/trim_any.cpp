@@ -18,21 +18,48 @@ struct Scans {
     Scan<Unit> first, last;
 };
 
-#if OZM_X86
-const Scans<uint8_t> kStringCompare8u{ozm::firstKept_8u_sse42, ozm::lastKept_8u_sse42};
-const Scans<uint16_t> kStringCompare16u{ozm::firstKept_16u_sse42, ozm::lastKept_16u_sse42};
-#else
-const Scans<uint8_t> kStringCompare8u{nullptr, nullptr};
-const Scans<uint16_t> kStringCompare16u{nullptr, nullptr};
-#endif
-const Scans<uint8_t> kBaseline8u{ozm::firstKept_8u_base, ozm::lastKept_8u_base};
-const Scans<uint16_t> kBaseline16u{ozm::firstKept_16u_base, ozm::lastKept_16u_base};
+// The scans of each kernel, per unit width.
+template <typename Unit>
+struct Kernels;
 
-inline const Scans<uint8_t>& scans(bool stringCompare, const uint8_t*) {
-    return stringCompare ? kStringCompare8u : kBaseline8u;
-}
-inline const Scans<uint16_t>& scans(bool stringCompare, const uint16_t*) {
-    return stringCompare ? kStringCompare16u : kBaseline16u;
+template <>
+struct Kernels<uint8_t> {
+#if OZM_X86
+    static constexpr Scans<uint8_t> stringCompare{ozm::firstKept_8u_sse42, ozm::lastKept_8u_sse42};
+#else
+    static constexpr Scans<uint8_t> stringCompare{nullptr, nullptr};
+#endif
+    static constexpr Scans<uint8_t> baseline{ozm::firstKept_8u_base, ozm::lastKept_8u_base};
+#if OZM_WIDE
+    static constexpr Scans<uint8_t> avx2{ozm::firstKept_8u_avx2, ozm::lastKept_8u_avx2};
+    static constexpr Scans<uint8_t> avx512{ozm::firstKept_8u_avx512, ozm::lastKept_8u_avx512};
+#endif
+};
+
+template <>
+struct Kernels<uint16_t> {
+#if OZM_X86
+    static constexpr Scans<uint16_t> stringCompare{ozm::firstKept_16u_sse42, ozm::lastKept_16u_sse42};
+#else
+    static constexpr Scans<uint16_t> stringCompare{nullptr, nullptr};
+#endif
+    static constexpr Scans<uint16_t> baseline{ozm::firstKept_16u_base, ozm::lastKept_16u_base};
+#if OZM_WIDE
+    static constexpr Scans<uint16_t> avx2{ozm::firstKept_16u_avx2, ozm::lastKept_16u_avx2};
+    static constexpr Scans<uint16_t> avx512{ozm::firstKept_16u_avx512, ozm::lastKept_16u_avx512};
+#endif
+};
+
+// The wide kernels use no string compare, so they run whatever the feature answer; the level is
+// asked once, and only by calls that scan.
+template <typename Unit>
+inline Scans<Unit> scans(bool stringCompare) {
+#if OZM_WIDE
+    const int32_t level = ozm::ownLevel();
+    if (level >= ozm::kLevelAvx512) return Kernels<Unit>::avx512;
+    if (level >= ozm::kLevelAvx2) return Kernels<Unit>::avx2;
+#endif
+    return stringCompare ? Kernels<Unit>::stringCompare : Kernels<Unit>::baseline;
 }
 
 inline void copyUnits(const uint8_t* src, uint8_t* dst, int32_t count) { ownCopy_8u(src, dst, count); }
@@ -52,7 +79,7 @@ ozmStatus trimAny(const Unit* pSrc, int32_t srcLen, const Unit* pTrim, int32_t t
     }
     int32_t first = 0, last = srcLen - 1;
     if (trimLen > 0) {
-        const Scans<Unit>& scan = scans(stringCompare, pSrc);
+        const Scans<Unit> scan = scans<Unit>(stringCompare);
         if (ends != Ends::End) first = scan.first(pSrc, srcLen, pTrim, trimLen);
         if (first == srcLen) {
             *pDstLen = 0;
