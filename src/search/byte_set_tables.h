@@ -5,13 +5,15 @@
 // - Classes: the distinct non-empty columns of the matrix (or its rows) number at most eight, so
 //   each gets one bit: b is a member when byLow[b & 15] & byHigh[b >> 4] is not zero. Two table
 //   lookups per byte; most sets met in text (ASCII punctuation, blanks, digits) take it.
-// - Bitmap: any set. low[l] holds bit h of member (h << 4 | l) for h in 0..7, high[l] for h in
-//   8..15 (bit h - 8); b is a member when bit ((b >> 4) & 7) of (b & 0x80 ? high : low)[b & 15]
-//   is set.
-// Plain C++: the tables are read into vectors by the AVX2 and AVX-512 kernels.
+// - Bitmap: any set. low[h] holds bit l of member (h << 4 | l) for l in 0..7, high[h] for l in
+//   8..15 (bit l - 8); b is a member when bit (b & 7) of (b & 8 ? high : low)[b >> 4] is set.
+// Building costs a few dozen cycles for small sets; a large one is marked in a byte table first,
+// as chains of read-modify-writes on the matrix would cost several cycles per member.
 #pragma once
 
+#include <immintrin.h>
 #include <stdint.h>
+#include <string.h>
 
 namespace ozm {
 
@@ -19,10 +21,10 @@ enum class ByteSetForm : uint8_t { Broadcast, Classes, Bitmap };
 
 struct ByteSetTables {
     ByteSetForm form;
-    int32_t members;      // Broadcast: 1 .. 3 distinct members in member[]
+    int32_t members;      // Broadcast: 1 .. 3 members in member[]
     uint8_t member[3];
-    alignas(16) uint8_t byLow[16];   // Classes: byLow; Bitmap: low
-    alignas(16) uint8_t byHigh[16];  // Classes: byHigh; Bitmap: high
+    alignas(16) uint8_t byLow[16];   // Classes: byLow; Bitmap: low (indexed by the high nibble)
+    alignas(16) uint8_t byHigh[16];  // Classes: byHigh; Bitmap: high (indexed by the high nibble)
 };
 
 namespace detail {
@@ -33,31 +35,58 @@ namespace detail {
 inline bool assignClasses(const uint16_t (&lines)[16], uint8_t (&lineClass)[16], uint8_t (&crossing)[16]) {
     uint16_t classes[8];
     int32_t count = 0;
+    // crossing[] as two words, each line's bits spread to one byte per position.
+    uint64_t crossLow = 0, crossHigh = 0;
     for (int32_t i = 0; i < 16; ++i) {
+        const uint16_t line = lines[i];
         lineClass[i] = 0;
-        if (lines[i] == 0) continue;
+        if (line == 0) continue;
         int32_t c = 0;
-        while (c < count && classes[c] != lines[i]) ++c;
+        while (c < count && classes[c] != line) ++c;
         if (c == count) {
             if (count == 8) return false;
-            classes[count++] = lines[i];
+            classes[count++] = line;
+            crossLow |= _pdep_u64(line & 0xFFu, 0x0101010101010101ull) << c;
+            crossHigh |= _pdep_u64(line >> 8, 0x0101010101010101ull) << c;
         }
         lineClass[i] = static_cast<uint8_t>(1u << c);
     }
-    for (int32_t j = 0; j < 16; ++j) {
-        uint8_t bits = 0;
-        for (int32_t c = 0; c < count; ++c) bits |= static_cast<uint8_t>(((classes[c] >> j) & 1u) << c);
-        crossing[j] = bits;
-    }
+    memcpy(crossing, &crossLow, 8);
+    memcpy(crossing + 8, &crossHigh, 8);
     return true;
 }
 
 }  // namespace detail
 
-// setLen >= 1; repeated members are counted once.
+// Sets of more members than this are marked in a byte table; the row classes are tried only
+// for sets up to this size.
+constexpr int32_t kByteSetDirectMembers = 24;
+
+// setLen >= 1; repeated members are counted once. Sets of up to three members are taken as they
+// are (a repeat costs one compare more and changes no answer).
 inline void buildByteSetTables(const uint8_t* pSet, int32_t setLen, ByteSetTables* t) {
+    if (setLen <= 3) {
+        t->form = ByteSetForm::Broadcast;
+        t->members = setLen;
+        for (int32_t k = 0; k < setLen; ++k) t->member[k] = pSet[k];
+        return;
+    }
     uint16_t columns[16] = {};  // columns[h] bit l: member (h << 4 | l)
-    for (int32_t k = 0; k < setLen; ++k) columns[pSet[k] >> 4] |= static_cast<uint16_t>(1u << (pSet[k] & 15));
+    uint16_t rows[16] = {};     // rows[l] bit h, for small sets only
+    const bool small = setLen <= kByteSetDirectMembers;
+    if (small) {
+        for (int32_t k = 0; k < setLen; ++k) {
+            const uint32_t m = pSet[k];
+            columns[m >> 4] |= static_cast<uint16_t>(1u << (m & 15));
+            rows[m & 15] |= static_cast<uint16_t>(1u << (m >> 4));
+        }
+    } else {
+        alignas(16) uint8_t flags[256];
+        memset(flags, 0, sizeof flags);
+        for (int32_t k = 0; k < setLen; ++k) flags[pSet[k]] = 0x80;
+        for (int32_t h = 0; h < 16; ++h)
+            columns[h] = static_cast<uint16_t>(_mm_movemask_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(flags + 16 * h))));
+    }
     int32_t distinct = 0;
     for (int32_t h = 0; h < 16; ++h) distinct += __builtin_popcount(columns[h]);
     if (distinct <= 3) {
@@ -68,21 +97,15 @@ inline void buildByteSetTables(const uint8_t* pSet, int32_t setLen, ByteSetTable
                 t->member[t->members++] = static_cast<uint8_t>(h << 4 | __builtin_ctz(bits));
         return;
     }
-    if (detail::assignClasses(columns, t->byHigh, t->byLow)) {
-        t->form = ByteSetForm::Classes;
-        return;
-    }
-    uint16_t rows[16] = {};  // rows[l] bit h: member (h << 4 | l)
-    for (int32_t h = 0; h < 16; ++h)
-        for (int32_t l = 0; l < 16; ++l) rows[l] |= static_cast<uint16_t>(((columns[h] >> l) & 1u) << h);
-    if (detail::assignClasses(rows, t->byLow, t->byHigh)) {
+    if (detail::assignClasses(columns, t->byHigh, t->byLow) ||
+        (small && detail::assignClasses(rows, t->byLow, t->byHigh))) {
         t->form = ByteSetForm::Classes;
         return;
     }
     t->form = ByteSetForm::Bitmap;
-    for (int32_t l = 0; l < 16; ++l) {
-        t->byLow[l] = static_cast<uint8_t>(rows[l] & 0xFF);
-        t->byHigh[l] = static_cast<uint8_t>(rows[l] >> 8);
+    for (int32_t h = 0; h < 16; ++h) {
+        t->byLow[h] = static_cast<uint8_t>(columns[h] & 0xFF);
+        t->byHigh[h] = static_cast<uint8_t>(columns[h] >> 8);
     }
 }
 

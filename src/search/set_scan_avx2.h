@@ -26,12 +26,19 @@ inline __m256i table(const uint8_t* p16) {
 }
 inline uint32_t bits(__m256i lanes) { return static_cast<uint32_t>(_mm256_movemask_epi8(lanes)); }
 
-// Up to three byte members, compared for equality.
+// Byte members compared for equality: up to three from the tables, or a short string's small
+// set as it is (a set of fewer than Members repeats its last member, which changes no answer).
+// The largest set, and the most units times members, that a string is compared with member by
+// member.
+constexpr int32_t kBroadcastMaxMembers = 8;
+constexpr int64_t kBroadcastMaxWork = 4096;
+
 template <int32_t Members>
 struct ByteBroadcast {
     __m256i member[Members];
-    explicit ByteBroadcast(const ByteSetTables& t) {
-        for (int32_t k = 0; k < Members; ++k) member[k] = _mm256_set1_epi8(static_cast<char>(t.member[k]));
+    ByteBroadcast(const uint8_t* members, int32_t count) {
+        for (int32_t k = 0; k < Members; ++k)
+            member[k] = _mm256_set1_epi8(static_cast<char>(members[k < count ? k : count - 1]));
     }
     uint32_t mask(__m256i x) const {
         __m256i hits = _mm256_cmpeq_epi8(x, member[0]);
@@ -55,17 +62,18 @@ struct ByteClasses {
 struct ByteBitmap {
     __m256i low, high, bit;
     explicit ByteBitmap(const ByteSetTables& t) : low(table(t.byLow)), high(table(t.byHigh)) {
-        bit = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64,
-                               -128, 1, 2, 4, 8, 16, 32, 64, -128);
+        bit = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201ull));
     }
     uint32_t mask(__m256i x) const {
         const __m256i nibble = _mm256_set1_epi8(15);
         const __m256i lowNibble = _mm256_and_si256(x, nibble);
         const __m256i highNibble = _mm256_and_si256(_mm256_srli_epi16(x, 4), nibble);
-        // The row of the byte's low nibble, from the table of its high nibble's half.
-        const __m256i row = _mm256_blendv_epi8(_mm256_shuffle_epi8(low, lowNibble), _mm256_shuffle_epi8(high, lowNibble), x);
-        const __m256i want = _mm256_shuffle_epi8(bit, highNibble);
-        return bits(_mm256_cmpeq_epi8(_mm256_and_si256(row, want), want));
+        // The column of the byte's high nibble, from the table of its low nibble's half (bit 3
+        // of the byte, moved to the top for the blend).
+        const __m256i column = _mm256_blendv_epi8(_mm256_shuffle_epi8(low, highNibble), _mm256_shuffle_epi8(high, highNibble),
+                                                  _mm256_slli_epi16(x, 4));
+        const __m256i want = _mm256_shuffle_epi8(bit, lowNibble);
+        return bits(_mm256_cmpeq_epi8(_mm256_and_si256(column, want), want));
     }
 };
 
@@ -183,16 +191,27 @@ inline int32_t scanUnits(const Unit* p, int32_t len, const Matcher& m) {
     return at < 0 ? -1 : static_cast<int32_t>(at / int64_t(sizeof(Unit)));
 }
 
-// Runs f(matcher) with the matcher for the byte set. setLen >= 1.
+// Runs f(matcher) with the matcher for the byte set, for a string of len units. setLen >= 1.
+// A short string with a small set is compared with each member: cheaper than building the
+// tables that a long one repays.
 template <typename F>
-inline int32_t withByteSet(const uint8_t* pSet, int32_t setLen, F f) {
+inline int32_t withByteSet(const uint8_t* pSet, int32_t setLen, int32_t len, F f) {
+    if (setLen <= kBroadcastMaxMembers && int64_t(len) * setLen <= kBroadcastMaxWork) {
+        if (setLen <= 4) {
+            if (setLen == 1) return f(ByteBroadcast<1>(pSet, 1));
+            if (setLen == 2) return f(ByteBroadcast<2>(pSet, 2));
+            return f(ByteBroadcast<4>(pSet, setLen));
+        }
+        if (setLen <= 8) return f(ByteBroadcast<8>(pSet, setLen));
+        return f(ByteBroadcast<kBroadcastMaxMembers>(pSet, setLen));
+    }
     ByteSetTables t;
     buildByteSetTables(pSet, setLen, &t);
     switch (t.form) {
         case ByteSetForm::Broadcast:
-            if (t.members == 1) return f(ByteBroadcast<1>(t));
-            if (t.members == 2) return f(ByteBroadcast<2>(t));
-            return f(ByteBroadcast<3>(t));
+            if (t.members == 1) return f(ByteBroadcast<1>(t.member, 1));
+            if (t.members == 2) return f(ByteBroadcast<2>(t.member, 2));
+            return f(ByteBroadcast<3>(t.member, 3));
         case ByteSetForm::Classes: return f(ByteClasses(t));
         default: return f(ByteBitmap(t));
     }

@@ -33,17 +33,26 @@ inline __m512i loadPart(const uint16_t* p, int32_t units) {
     return _mm512_maskz_loadu_epi16(static_cast<__mmask32>(lowBits(units)), p);
 }
 
-// Up to three byte members: a chain of masked compares gives the non-members.
+// Byte members compared for equality: up to three from the tables, or a short string's small set as it is (a set of fewer than Members
+// repeats its last member, which changes no answer).
+// The largest set, and the most units times members, that a string is compared with member by
+// member.
+constexpr int32_t kBroadcastMaxMembers = 16;
+constexpr int64_t kBroadcastMaxWork = 4096;
+
 template <int32_t Members>
 struct ByteBroadcast {
     __m512i member[Members];
-    explicit ByteBroadcast(const ByteSetTables& t) {
-        for (int32_t k = 0; k < Members; ++k) member[k] = _mm512_set1_epi8(static_cast<char>(t.member[k]));
+    ByteBroadcast(const uint8_t* members, int32_t count) {
+        for (int32_t k = 0; k < Members; ++k)
+            member[k] = _mm512_set1_epi8(static_cast<char>(members[k < count ? k : count - 1]));
     }
+    // Independent compares whose masks are combined in general registers: a chain of masked
+    // compares would wait for each compare's latency in turn.
     uint64_t mask(__m512i x) const {
-        __mmask64 others = _mm512_cmpneq_epi8_mask(x, member[0]);
-        for (int32_t k = 1; k < Members; ++k) others = _mm512_mask_cmpneq_epi8_mask(others, x, member[k]);
-        return ~static_cast<uint64_t>(others);
+        uint64_t hits = _mm512_cmpeq_epi8_mask(x, member[0]);
+        for (int32_t k = 1; k < Members; ++k) hits |= _mm512_cmpeq_epi8_mask(x, member[k]);
+        return hits;
     }
 };
 
@@ -67,10 +76,10 @@ struct ByteBitmap {
         const __m512i nibble = _mm512_set1_epi8(15);
         const __m512i lowNibble = _mm512_and_si512(x, nibble);
         const __m512i highNibble = _mm512_and_si512(_mm512_srli_epi16(x, 4), nibble);
-        // The row of the byte's low nibble, from the table of its high nibble's half.
-        const __m512i row = _mm512_mask_shuffle_epi8(_mm512_shuffle_epi8(low, lowNibble), _mm512_movepi8_mask(x), high,
-                                                     lowNibble);
-        return _mm512_test_epi8_mask(row, _mm512_shuffle_epi8(bit, highNibble));
+        // The column of the byte's high nibble, from the table of its low nibble's half.
+        const __mmask64 upperHalf = _mm512_test_epi8_mask(x, _mm512_set1_epi8(8));
+        const __m512i column = _mm512_mask_shuffle_epi8(_mm512_shuffle_epi8(low, highNibble), upperHalf, high, highNibble);
+        return _mm512_test_epi8_mask(column, _mm512_shuffle_epi8(bit, lowNibble));
     }
 };
 
@@ -84,9 +93,9 @@ struct UnitBroadcast {
             member[k] = _mm512_set1_epi16(static_cast<short>(loadUnit(pSet + (k < setLen ? k : setLen - 1))));
     }
     uint64_t mask(__m512i x) const {
-        __mmask32 others = _mm512_cmpneq_epi16_mask(x, member[0]);
-        for (int32_t k = 1; k < Members; ++k) others = _mm512_mask_cmpneq_epi16_mask(others, x, member[k]);
-        return static_cast<uint32_t>(~others);
+        uint32_t hits = _mm512_cmpeq_epi16_mask(x, member[0]);
+        for (int32_t k = 1; k < Members; ++k) hits |= _mm512_cmpeq_epi16_mask(x, member[k]);
+        return hits;
     }
 };
 
@@ -99,22 +108,22 @@ struct UnitLoop {
     template <int32_t N>
     void masks(const uint16_t* p, uint64_t (&out)[N]) const {
         __m512i block[N];
-        __mmask32 others[N];
+        uint32_t hits[N];
         for (int32_t b = 0; b < N; ++b) {
             block[b] = load(p + 32 * b);
-            others[b] = 0xFFFFFFFFu;
+            hits[b] = 0;
         }
         for (int32_t k = 0; k < setLen; ++k) {
             const __m512i member = _mm512_set1_epi16(static_cast<short>(loadUnit(pSet + k)));
-            for (int32_t b = 0; b < N; ++b) others[b] = _mm512_mask_cmpneq_epi16_mask(others[b], block[b], member);
+            for (int32_t b = 0; b < N; ++b) hits[b] |= _mm512_cmpeq_epi16_mask(block[b], member);
         }
-        for (int32_t b = 0; b < N; ++b) out[b] = static_cast<uint32_t>(~others[b]);
+        for (int32_t b = 0; b < N; ++b) out[b] = hits[b];
     }
     uint64_t mask(__m512i x) const {
-        __mmask32 others = 0xFFFFFFFFu;
+        uint32_t hits = 0;
         for (int32_t k = 0; k < setLen; ++k)
-            others = _mm512_mask_cmpneq_epi16_mask(others, x, _mm512_set1_epi16(static_cast<short>(loadUnit(pSet + k))));
-        return static_cast<uint32_t>(~others);
+            hits |= _mm512_cmpeq_epi16_mask(x, _mm512_set1_epi16(static_cast<short>(loadUnit(pSet + k))));
+        return hits;
     }
 };
 
@@ -178,16 +187,27 @@ int32_t scanUnits(const Unit* p, int32_t len, const Matcher& m) {
     return -1;
 }
 
-// Runs f(matcher) with the matcher for the byte set. setLen >= 1.
+// Runs f(matcher) with the matcher for the byte set, for a string of len units. setLen >= 1.
+// A short string with a small set is compared with each member: cheaper than building the
+// tables that a long one repays.
 template <typename F>
-inline int32_t withByteSet(const uint8_t* pSet, int32_t setLen, F f) {
+inline int32_t withByteSet(const uint8_t* pSet, int32_t setLen, int32_t len, F f) {
+    if (setLen <= kBroadcastMaxMembers && int64_t(len) * setLen <= kBroadcastMaxWork) {
+        if (setLen <= 4) {
+            if (setLen == 1) return f(ByteBroadcast<1>(pSet, 1));
+            if (setLen == 2) return f(ByteBroadcast<2>(pSet, 2));
+            return f(ByteBroadcast<4>(pSet, setLen));
+        }
+        if (setLen <= 8) return f(ByteBroadcast<8>(pSet, setLen));
+        return f(ByteBroadcast<kBroadcastMaxMembers>(pSet, setLen));
+    }
     ByteSetTables t;
     buildByteSetTables(pSet, setLen, &t);
     switch (t.form) {
         case ByteSetForm::Broadcast:
-            if (t.members == 1) return f(ByteBroadcast<1>(t));
-            if (t.members == 2) return f(ByteBroadcast<2>(t));
-            return f(ByteBroadcast<3>(t));
+            if (t.members == 1) return f(ByteBroadcast<1>(t.member, 1));
+            if (t.members == 2) return f(ByteBroadcast<2>(t.member, 2));
+            return f(ByteBroadcast<3>(t.member, 3));
         case ByteSetForm::Classes: return f(ByteClasses(t));
         default: return f(ByteBitmap(t));
     }

@@ -7,11 +7,11 @@ namespace ozm {
 
 int32_t firstKept_8u_avx2(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen) {
     const int32_t at =
-        avx2::withByteSet(pSet, setLen, [&](const auto& m) { return avx2::scanUnits<true, true>(pSrc, len, m); });
+        avx2::withByteSet(pSet, setLen, len, [&](const auto& m) { return avx2::scanUnits<true, true>(pSrc, len, m); });
     return at < 0 ? len : at;
 }
 int32_t lastKept_8u_avx2(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen) {
-    return avx2::withByteSet(pSet, setLen, [&](const auto& m) { return avx2::scanUnits<false, true>(pSrc, len, m); });
+    return avx2::withByteSet(pSet, setLen, len, [&](const auto& m) { return avx2::scanUnits<false, true>(pSrc, len, m); });
 }
 int32_t firstKept_16u_avx2(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen) {
     const int32_t at =

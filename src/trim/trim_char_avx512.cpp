@@ -6,15 +6,11 @@
 namespace ozm {
 
 int32_t firstKeptC_8u_avx512(const uint8_t* p, int32_t n, uint8_t trim) {
-    ByteSetTables t;
-    t.member[0] = trim;
-    const int32_t at = avx512::scanUnits<true, true>(p, n, avx512::ByteBroadcast<1>(t));
+    const int32_t at = avx512::scanUnits<true, true>(p, n, avx512::ByteBroadcast<1>(&trim, 1));
     return at < 0 ? n : at;
 }
 int32_t lastKeptC_8u_avx512(const uint8_t* p, int32_t lo, int32_t n, uint8_t trim) {
-    ByteSetTables t;
-    t.member[0] = trim;
-    return lo + avx512::scanUnits<false, true>(p + lo, n - lo, avx512::ByteBroadcast<1>(t));
+    return lo + avx512::scanUnits<false, true>(p + lo, n - lo, avx512::ByteBroadcast<1>(&trim, 1));
 }
 int32_t firstKeptC_16u_avx512(const uint16_t* p, int32_t n, uint16_t trim) {
     const int32_t at = avx512::scanUnits<true, true>(p, n, avx512::UnitBroadcast<1>(&trim, 1));
