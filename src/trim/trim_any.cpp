@@ -30,10 +30,6 @@ struct Kernels<uint8_t> {
     static constexpr Scans<uint8_t> stringCompare{nullptr, nullptr};
 #endif
     static constexpr Scans<uint8_t> baseline{ozm::firstKept_8u_base, ozm::lastKept_8u_base};
-#if OZM_WIDE
-    static constexpr Scans<uint8_t> avx2{ozm::firstKept_8u_avx2, ozm::lastKept_8u_avx2};
-    static constexpr Scans<uint8_t> avx512{ozm::firstKept_8u_avx512, ozm::lastKept_8u_avx512};
-#endif
 };
 
 template <>
@@ -51,13 +47,16 @@ struct Kernels<uint16_t> {
 };
 
 // The wide kernels use no string compare, so they run whatever the feature answer; the level is
-// asked once, and only by calls that scan.
+// asked once, and only by calls that scan. Byte trims have none: the ends scanned are short, and
+// the wide kernels' table set-up per scan cost more than the 128-bit kernels' whole scan.
 template <typename Unit>
 inline Scans<Unit> scans(bool stringCompare) {
 #if OZM_WIDE
-    const int32_t level = ozm::ownLevel();
-    if (level >= ozm::kLevelAvx512) return Kernels<Unit>::avx512;
-    if (level >= ozm::kLevelAvx2) return Kernels<Unit>::avx2;
+    if constexpr (sizeof(Unit) == 2) {
+        const int32_t level = ozm::ownLevel();
+        if (level >= ozm::kLevelAvx512) return Kernels<Unit>::avx512;
+        if (level >= ozm::kLevelAvx2) return Kernels<Unit>::avx2;
+    }
 #endif
     return stringCompare ? Kernels<Unit>::stringCompare : Kernels<Unit>::baseline;
 }

@@ -45,13 +45,9 @@ int32_t lastKept_16u_sse42(const uint16_t* pSrc, int32_t len, const uint16_t* pS
 #endif
 
 #if OZM_WIDE
-// AVX2 and AVX-512 kernels; only behind the core library's level answer.
-int32_t firstKept_8u_avx2(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen);
-int32_t lastKept_8u_avx2(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen);
+// AVX2 and AVX-512 kernels for 16-bit sets; only behind the core library's level answer.
 int32_t firstKept_16u_avx2(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen);
 int32_t lastKept_16u_avx2(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen);
-int32_t firstKept_8u_avx512(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen);
-int32_t lastKept_8u_avx512(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen);
 int32_t firstKept_16u_avx512(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen);
 int32_t lastKept_16u_avx512(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen);
 #endif

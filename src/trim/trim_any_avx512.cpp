@@ -1,18 +1,10 @@
 // AVX-512 set-trim scans: the set search's matchers (search/set_scan_avx512.h), looking for the
-// first or last unit that is not a member.
+// first or last unit that is not a member (16-bit sets; the byte trims keep the 128-bit kernels).
 #include "search/set_scan_avx512.h"
 #include "trim/trim_any.h"
 
 namespace ozm {
 
-int32_t firstKept_8u_avx512(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen) {
-    const int32_t at =
-        avx512::withByteSet(pSet, setLen, len, [&](const auto& m) { return avx512::scanUnits<true, true>(pSrc, len, m); });
-    return at < 0 ? len : at;
-}
-int32_t lastKept_8u_avx512(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen) {
-    return avx512::withByteSet(pSet, setLen, len, [&](const auto& m) { return avx512::scanUnits<false, true>(pSrc, len, m); });
-}
 int32_t firstKept_16u_avx512(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen) {
     const int32_t at =
         avx512::withUnitSet(pSet, setLen, [&](const auto& m) { return avx512::scanUnits<true, true>(pSrc, len, m); });
