@@ -1,6 +1,7 @@
 // ozmsTrimCAny_*, ozmsTrimStartCAny_*, ozmsTrimEndCAny_*: remove leading and/or trailing units
 // that belong to a set. Every call asks the core library, after the argument checks, whether
-// the SSE4.2 kernels may be used; both kernels find the same kept run, which is then copied.
+// the SSE4.2 kernels may be used, and a call that scans asks for the kernel level once; every
+// kernel finds the same kept run, which is then copied.
 #include "trim/trim_any.h"
 
 #include "entry_decls.h"
@@ -10,53 +11,60 @@
 
 namespace {
 
-template <typename Unit>
-using Scan = int32_t (*)(const Unit*, int32_t, const Unit*, int32_t);
+using ozm::KeptRange;
 
-template <typename Unit>
-struct Scans {
-    Scan<Unit> first, last;
-};
+// The kept range by a kernel's two scans: the backward scan starts after the unit at `first`,
+// which is kept.
+template <typename Unit, int32_t (*First)(const Unit*, int32_t, const Unit*, int32_t),
+          int32_t (*Last)(const Unit*, int32_t, const Unit*, int32_t)>
+void keptBy(const Unit* pSrc, int32_t len, const Unit* pSet, int32_t setLen, bool start, bool end, int32_t* pFirst,
+            int32_t* pLast) {
+    const int32_t first = start ? First(pSrc, len, pSet, setLen) : 0;
+    *pFirst = first;
+    *pLast = first < len && end ? first + Last(pSrc + first, len - first, pSet, setLen) : len - 1;
+}
 
-// The scans of each kernel, per unit width.
+// The kernels per unit width.
 template <typename Unit>
 struct Kernels;
 
 template <>
 struct Kernels<uint8_t> {
 #if OZM_X86
-    static constexpr Scans<uint8_t> stringCompare{ozm::firstKept_8u_sse42, ozm::lastKept_8u_sse42};
+    static constexpr KeptRange<uint8_t> stringCompare = keptBy<uint8_t, ozm::firstKept_8u_sse42, ozm::lastKept_8u_sse42>;
 #else
-    static constexpr Scans<uint8_t> stringCompare{nullptr, nullptr};
+    static constexpr KeptRange<uint8_t> stringCompare = nullptr;
 #endif
-    static constexpr Scans<uint8_t> baseline{ozm::firstKept_8u_base, ozm::lastKept_8u_base};
+    static constexpr KeptRange<uint8_t> baseline = keptBy<uint8_t, ozm::firstKept_8u_base, ozm::lastKept_8u_base>;
+#if OZM_WIDE
+    static constexpr KeptRange<uint8_t> avx2 = ozm::keptRange_8u_avx2;
+    static constexpr KeptRange<uint8_t> avx512 = ozm::keptRange_8u_avx512;
+#endif
 };
 
 template <>
 struct Kernels<uint16_t> {
 #if OZM_X86
-    static constexpr Scans<uint16_t> stringCompare{ozm::firstKept_16u_sse42, ozm::lastKept_16u_sse42};
+    static constexpr KeptRange<uint16_t> stringCompare =
+        keptBy<uint16_t, ozm::firstKept_16u_sse42, ozm::lastKept_16u_sse42>;
 #else
-    static constexpr Scans<uint16_t> stringCompare{nullptr, nullptr};
+    static constexpr KeptRange<uint16_t> stringCompare = nullptr;
 #endif
-    static constexpr Scans<uint16_t> baseline{ozm::firstKept_16u_base, ozm::lastKept_16u_base};
+    static constexpr KeptRange<uint16_t> baseline = keptBy<uint16_t, ozm::firstKept_16u_base, ozm::lastKept_16u_base>;
 #if OZM_WIDE
-    static constexpr Scans<uint16_t> avx2{ozm::firstKept_16u_avx2, ozm::lastKept_16u_avx2};
-    static constexpr Scans<uint16_t> avx512{ozm::firstKept_16u_avx512, ozm::lastKept_16u_avx512};
+    static constexpr KeptRange<uint16_t> avx2 = ozm::keptRange_16u_avx2;
+    static constexpr KeptRange<uint16_t> avx512 = ozm::keptRange_16u_avx512;
 #endif
 };
 
 // The wide kernels use no string compare, so they run whatever the feature answer; the level is
-// asked once, and only by calls that scan. Byte trims have none: the ends scanned are short, and
-// the wide kernels' table set-up per scan cost more than the 128-bit kernels' whole scan.
+// asked once, and only by calls that scan.
 template <typename Unit>
-inline Scans<Unit> scans(bool stringCompare) {
+inline KeptRange<Unit> kernel(bool stringCompare) {
 #if OZM_WIDE
-    if constexpr (sizeof(Unit) == 2) {
-        const int32_t level = ozm::ownLevel();
-        if (level >= ozm::kLevelAvx512) return Kernels<Unit>::avx512;
-        if (level >= ozm::kLevelAvx2) return Kernels<Unit>::avx2;
-    }
+    const int32_t level = ozm::ownLevel();
+    if (level >= ozm::kLevelAvx512) return Kernels<Unit>::avx512;
+    if (level >= ozm::kLevelAvx2) return Kernels<Unit>::avx2;
 #endif
     return stringCompare ? Kernels<Unit>::stringCompare : Kernels<Unit>::baseline;
 }
@@ -78,15 +86,8 @@ ozmStatus trimAny(const Unit* pSrc, int32_t srcLen, const Unit* pTrim, int32_t t
     }
     int32_t first = 0, last = srcLen - 1;
     if (trimLen > 0) {
-        const Scans<Unit> scan = scans<Unit>(stringCompare);
-        if (ends != Ends::End) first = scan.first(pSrc, srcLen, pTrim, trimLen);
-        if (first == srcLen) {
-            *pDstLen = 0;
-            return ozmOk;
-        }
-        // Both ends: the unit at `first` is kept, so the backward scan stops at it.
-        if (ends != Ends::Start) last = first + scan.last(pSrc + first, srcLen - first, pTrim, trimLen);
-        if (last < first) {
+        kernel<Unit>(stringCompare)(pSrc, srcLen, pTrim, trimLen, ends != Ends::End, ends != Ends::Start, &first, &last);
+        if (first == srcLen || last < first) {
             *pDstLen = 0;
             return ozmOk;
         }

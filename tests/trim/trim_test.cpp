@@ -192,15 +192,14 @@ void setArgumentChecks(const TrimAnyCase<Unit> (&cases)[N]) {
         EXPECT_EQ(dstLen, 77);
         EXPECT_EQ(dst[0], 9);
         // Every call that passes the checks asks once, empty inputs included, at every level;
-        // the level is asked once by calls that scan (16-bit).
+        // the level is asked once by calls that scan.
         ozmtest::forEachLevel([&](int32_t) {
             for (int32_t len : {0, 4}) {
                 for (int32_t setLen : {0, 1}) {
                     ozmtest::resetCoreCalls();
                     EXPECT_EQ(c.fn(src, len, set, setLen, dst, &dstLen), ozmOk);
                     EXPECT_EQ(ozmtest::coreCalls().featureQueries, 1) << c.name;
-                    // Only the 16-bit set trims have wide kernels.
-                    EXPECT_EQ(ozmtest::coreCalls().levelQueries, OZM_WIDE && sizeof(Unit) == 2 && len > 0 && setLen > 0 ? 1 : 0);
+                    EXPECT_EQ(ozmtest::coreCalls().levelQueries, OZM_WIDE && len > 0 && setLen > 0 ? 1 : 0);
                     EXPECT_EQ(dstLen, len == 0 ? 0 : (setLen == 0 || c.ends == Ends::End) ? 4 : 3);
                 }
             }
