@@ -87,18 +87,58 @@ inline int32_t scan(const Unit* pSrc, int32_t len, bool forward, MaskOf maskOf) 
     return forward ? scanForward(pSrc, len, maskOf, pairOf) : scanBackward(pSrc, len, maskOf, pairOf);
 }
 
+// The block scans of the broadcast kernels, for len >= one block: four blocks per step are
+// tested with one movemask of their combined hits, and a step with a hit is resolved from the
+// four masks. hitsOf(q) gives the member lanes among q[0 .. lanes-1].
+template <typename Unit, typename HitsOf>
+inline int32_t quadScan(const Unit* pSrc, int32_t len, bool forward, HitsOf hitsOf) {
+    constexpr int32_t W = kLanes<Unit>;
+    constexpr int32_t kUnit = static_cast<int32_t>(sizeof(Unit));
+    auto all = [](__m128i h0, __m128i h1, __m128i h2, __m128i h3) {
+        return uint64_t(byteMask(h0)) | uint64_t(byteMask(h1)) << 16 | uint64_t(byteMask(h2)) << 32 |
+               uint64_t(byteMask(h3)) << 48;
+    };
+    auto maskOf = [&hitsOf](const Unit* q) { return byteMask(hitsOf(q)); };
+    if (forward) {
+        int32_t i = 0;
+        for (; i + 4 * W <= len; i += 4 * W) {
+            const __m128i h0 = hitsOf(pSrc + i), h1 = hitsOf(pSrc + i + W), h2 = hitsOf(pSrc + i + 2 * W),
+                          h3 = hitsOf(pSrc + i + 3 * W);
+            if (byteMask(_mm_or_si128(_mm_or_si128(h0, h1), _mm_or_si128(h2, h3))) == 0) continue;
+            return i + __builtin_ctzll(all(h0, h1, h2, h3)) / kUnit;
+        }
+        for (; i + W <= len; i += W)
+            if (const uint32_t mask = maskOf(pSrc + i)) return i + lowestUnit<Unit>(mask);
+        if (i < len)
+            if (const uint32_t mask = maskOf(pSrc + len - W)) return len - W + lowestUnit<Unit>(mask);
+    } else {
+        int32_t end = len;
+        for (; end >= 4 * W; end -= 4 * W) {
+            const __m128i h0 = hitsOf(pSrc + end - 4 * W), h1 = hitsOf(pSrc + end - 3 * W),
+                          h2 = hitsOf(pSrc + end - 2 * W), h3 = hitsOf(pSrc + end - W);
+            if (byteMask(_mm_or_si128(_mm_or_si128(h0, h1), _mm_or_si128(h2, h3))) == 0) continue;
+            return end - 4 * W + (63 - __builtin_clzll(all(h0, h1, h2, h3))) / kUnit;
+        }
+        for (; end >= W; end -= W)
+            if (const uint32_t mask = maskOf(pSrc + end - W)) return end - W + highestUnit<Unit>(mask);
+        if (end > 0)
+            if (const uint32_t mask = maskOf(pSrc)) return highestUnit<Unit>(mask);
+    }
+    return -1;
+}
+
 // Sets of 1 to 9 members: one broadcast vector per member, held in registers.
 template <typename Unit, int32_t Members>
 int32_t broadcastScan(const Unit* pSrc, int32_t len, const Unit* pSet, bool forward) {
     __m128i member[Members];
     for (int32_t k = 0; k < Members; ++k) member[k] = splat<Unit>(loadUnit(pSet + k));
-    auto maskOf = [&member](const Unit* q) {
+    auto hitsOf = [&member](const Unit* q) {
         __m128i block = load(q);
         __m128i hits = equal<Unit>(block, member[0]);
         for (int32_t k = 1; k < Members; ++k) hits = _mm_or_si128(hits, equal<Unit>(block, member[k]));
-        return byteMask(hits);
+        return hits;
     };
-    return scan(pSrc, len, forward, maskOf);
+    return quadScan(pSrc, len, forward, hitsOf);
 }
 
 template <typename Unit>
