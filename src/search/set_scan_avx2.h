@@ -17,6 +17,10 @@
 #include "frame/units.h"
 #include "search/byte_set_tables.h"
 
+// The scans and the set dispatch are inlined into each kernel: a search of a short string would
+// otherwise spend much of its time in calls.
+#define OZM_SCAN_INLINE inline __attribute__((always_inline))
+
 namespace ozm {
 namespace avx2 {
 
@@ -138,7 +142,7 @@ inline void stepMasks(const Matcher& m, const uint8_t* p, uint32_t (&out)[N]) {
 // is marked when the matcher says member (Invert false) or non-member (Invert true). bytes >= 1;
 // 64-bit counts, as a string of 16-bit units may hold more than 2^31 bytes.
 template <bool Forward, bool Invert, typename Matcher>
-int64_t scanBytes(const uint8_t* p, int64_t bytes, const Matcher& m) {
+OZM_SCAN_INLINE int64_t scanBytes(const uint8_t* p, int64_t bytes, const Matcher& m) {
     auto marks = [](uint32_t members) { return Invert ? ~members : members; };
     if (bytes < 32) {
         alignas(32) uint8_t block[32] = {};
@@ -195,7 +199,7 @@ inline int32_t scanUnits(const Unit* p, int32_t len, const Matcher& m) {
 // A short string with a small set is compared with each member: cheaper than building the
 // tables that a long one repays.
 template <typename F>
-inline int32_t withByteSet(const uint8_t* pSet, int32_t setLen, int32_t len, F f) {
+OZM_SCAN_INLINE int32_t withByteSet(const uint8_t* pSet, int32_t setLen, int32_t len, F f) {
     if (setLen <= kBroadcastMaxMembers && int64_t(len) * setLen <= kBroadcastMaxWork) {
         if (setLen <= 4) {
             if (setLen == 1) return f(ByteBroadcast<1>(pSet, 1));

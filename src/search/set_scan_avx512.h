@@ -13,6 +13,10 @@
 #include "frame/units.h"
 #include "search/byte_set_tables.h"
 
+// The scans and the set dispatch are inlined into each kernel: a search of a short string would
+// otherwise spend much of its time in calls.
+#define OZM_SCAN_INLINE inline __attribute__((always_inline))
+
 namespace ozm {
 namespace avx512 {
 
@@ -148,7 +152,7 @@ inline int32_t highest(uint64_t k) { return 63 - __builtin_clzll(k); }
 // The index of the first (Forward) or last marked unit of p[0 .. len-1], or -1; a unit is marked
 // when the matcher says member (Invert false) or non-member (Invert true). len >= 1.
 template <bool Forward, bool Invert, typename Unit, typename Matcher>
-int32_t scanUnits(const Unit* p, int32_t len, const Matcher& m) {
+OZM_SCAN_INLINE int32_t scanUnits(const Unit* p, int32_t len, const Matcher& m) {
     constexpr int32_t W = kLanes<Unit>;
     constexpr uint64_t kBlock = W == 64 ? ~0ull : (1ull << W) - 1;
     auto marks = [](uint64_t members) { return (Invert ? ~members : members) & kBlock; };
@@ -191,7 +195,7 @@ int32_t scanUnits(const Unit* p, int32_t len, const Matcher& m) {
 // A short string with a small set is compared with each member: cheaper than building the
 // tables that a long one repays.
 template <typename F>
-inline int32_t withByteSet(const uint8_t* pSet, int32_t setLen, int32_t len, F f) {
+OZM_SCAN_INLINE int32_t withByteSet(const uint8_t* pSet, int32_t setLen, int32_t len, F f) {
     if (setLen <= kBroadcastMaxMembers && int64_t(len) * setLen <= kBroadcastMaxWork) {
         if (setLen <= 4) {
             if (setLen == 1) return f(ByteBroadcast<1>(pSet, 1));
