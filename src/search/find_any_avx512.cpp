@@ -8,6 +8,9 @@
 namespace ozm {
 
 int32_t findCAny_8u_avx512(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen) {
+    // Measured: a forward search of a short string with a small set runs in about half the time
+    // with the AVX2 kernel (whose instructions this level grants too).
+    if (len <= 128 && setLen <= 8) return findCAny_8u_avx2(pSrc, len, pSet, setLen);
     return avx512::withByteSet(pSet, setLen, len, [&](const auto& m) { return avx512::scanUnits<true, false>(pSrc, len, m); });
 }
 int32_t findRevCAny_8u_avx512(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen) {

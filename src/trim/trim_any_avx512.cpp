@@ -28,6 +28,9 @@ int32_t keptRange(const Unit* pSrc, int32_t len, const Matcher& m, bool start, b
 
 void keptRange_8u_avx512(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen, bool start, bool end,
                        int32_t* pFirst, int32_t* pLast) {
+    // Measured as for the forward search: short strings with small sets run faster on the AVX2
+    // kernel, whose instructions this level grants too.
+    if (len <= 128 && setLen <= 8) return keptRange_8u_avx2(pSrc, len, pSet, setLen, start, end, pFirst, pLast);
     avx512::withByteSet(pSet, setLen, kTypicalScan,
                       [&](const auto& m) { return keptRange(pSrc, len, m, start, end, pFirst, pLast); });
 }
