@@ -30,12 +30,19 @@ inline bool findAny16uUsesTable(int32_t len, int32_t setLen) {
     return false;
 }
 
-// The wide kernels compare a block with many members at a time, so the table pays only for
-// larger sets (every string and set it takes would take the table in the baseline kernel too).
+// Otherwise, large sets on shorter strings: a table of one bit per unit value (8 KiB) when its
+// clearing and marking cost less than comparing every block with every member (about one
+// compare per eight units and member against one lookup per unit).
+inline bool findAny16uUsesBits(int32_t len, int32_t setLen) {
+    return setLen >= 10 && int64_t(len) * (setLen - 20) >= 4800 + 32 * int64_t(setLen);
+}
+
+// The wide kernels compare a block with many members at a time, so the tables pay only for
+// larger sets; every string and set they hand to the baseline kernel takes one of its tables.
 inline bool findAny16uWideUsesTable(int32_t len, int32_t setLen) {
-    if (len >= 32768) return setLen >= 64;
-    if (len >= 8192) return setLen >= 160;
-    return false;
+    if (len >= 32768 && setLen >= 64) return true;
+    if (len >= 8192 && setLen >= 160) return true;
+    return (setLen >= 64 && len >= 256) || (setLen >= 128 && len >= 128);
 }
 
 // Largest sets the string-compare kernels take: five 16-byte registers.

@@ -179,6 +179,27 @@ int32_t flagScan(const Unit* pSrc, int32_t len, const uint8_t* flags, bool forwa
     return -1;
 }
 
+// The same through a table of one bit per unit value (8 KiB, cleared eight times faster than
+// the flag table); four positions are tested with one branch.
+inline int32_t bitScan(const uint16_t* pSrc, int32_t len, const uint32_t* bits, bool forward) {
+    auto member = [&](int32_t i) {
+        const uint32_t u = loadUnit(pSrc + i);
+        return (bits[u >> 5] >> (u & 31)) & 1u;
+    };
+    if (forward) {
+        int32_t i = 0;
+        while (i + 4 <= len && (member(i) | member(i + 1) | member(i + 2) | member(i + 3)) == 0) i += 4;
+        for (; i < len; ++i)
+            if (member(i)) return i;
+    } else {
+        int32_t i = len - 1;
+        while (i >= 3 && (member(i) | member(i - 1) | member(i - 2) | member(i - 3)) == 0) i -= 4;
+        for (; i >= 0; --i)
+            if (member(i)) return i;
+    }
+    return -1;
+}
+
 int32_t findAny8u(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen, bool forward) {
     if (len < 16) {
         return forward ? findCAny_8u_scalar(pSrc, len, pSet, setLen) : findRevCAny_8u_scalar(pSrc, len, pSet, setLen);
@@ -192,8 +213,8 @@ int32_t findAny8u(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t
     return smallSetScan(pSrc, len, pSet, setLen, forward);
 }
 
-// Sets of 10 members or more: the 64 KiB scratch holds either the flag table or, for sets of up
-// to 4096 members, one prepared broadcast vector per member. Kept out of line so that small
+// Sets of 10 members or more: the 64 KiB scratch holds the flag table, the bit table or, for
+// sets of up to 4096 members, one prepared broadcast vector per member. Kept out of line so that small
 // sets do not pay for the large frame.
 __attribute__((noinline)) int32_t largeSetScan16u(const uint16_t* pSrc, int32_t len, const uint16_t* pSet,
                                                   int32_t setLen, bool forward) {
@@ -203,6 +224,15 @@ __attribute__((noinline)) int32_t largeSetScan16u(const uint16_t* pSrc, int32_t 
         memset(flags, 0, sizeof scratch);
         for (int32_t k = 0; k < setLen; ++k) flags[loadUnit(pSet + k)] = 1;
         return flagScan(pSrc, len, flags, forward);
+    }
+    if (findAny16uUsesBits(len, setLen)) {
+        uint32_t* bits = reinterpret_cast<uint32_t*>(scratch);
+        memset(bits, 0, 8192);
+        for (int32_t k = 0; k < setLen; ++k) {
+            const uint32_t u = loadUnit(pSet + k);
+            bits[u >> 5] |= 1u << (u & 31);
+        }
+        return bitScan(pSrc, len, bits, forward);
     }
     if (setLen <= 4096) {
         for (int32_t k = 0; k < setLen; ++k) scratch[k] = splat<uint16_t>(loadUnit(pSet + k));
