@@ -97,8 +97,16 @@ inline void buildByteSetTables(const uint8_t* pSet, int32_t setLen, ByteSetTable
                 t->member[t->members++] = static_cast<uint8_t>(h << 4 | __builtin_ctz(bits));
         return;
     }
-    if (detail::assignClasses(columns, t->byHigh, t->byLow) ||
-        (small && detail::assignClasses(rows, t->byLow, t->byHigh))) {
+    // A small set spread over more than eight columns and more than eight rows would rarely fit
+    // eight classes either way; trying costs more than the bitmap's extra shuffle.
+    int32_t usedColumns = 0, usedRows = 0;
+    for (int32_t i = 0; i < 16; ++i) {
+        usedColumns += columns[i] != 0;
+        usedRows += rows[i] != 0;
+    }
+    const bool tryClasses = usedColumns <= 8 || (small && usedRows <= 8);
+    if (tryClasses && (detail::assignClasses(columns, t->byHigh, t->byLow) ||
+                       (small && detail::assignClasses(rows, t->byLow, t->byHigh)))) {
         t->form = ByteSetForm::Classes;
         return;
     }

@@ -212,9 +212,9 @@ TEST(FindCAny, EveryByteAgainstEveryTableForm) {
         {7}, {7, 7, 7}, {0, 0xFF}, {9, 0x89, 9, 0x80}, {' ', '\t', '\r', '\n'},
         {'!', '"', '#', '%', '&', '\'', '(', ')', '*', ',', '.', '/', ':', ';', '?', '@', '[', '\\', ']', '{', '}'},
     };
-    // Fifteen distinct columns over four rows: only the row classes fit.
+    // Nine distinct columns over four rows (15 members): only the row classes fit.
     std::vector<uint8_t> rowClasses;
-    for (int h = 0; h < 15; ++h)
+    for (int h = 0; h < 9; ++h)
         for (int l = 0; l < 4; ++l)
             if ((h + 1) >> l & 1) rowClasses.push_back(static_cast<uint8_t>(h << 4 | l));
     sets.push_back(rowClasses);
