@@ -81,12 +81,16 @@ struct ByteBitmap {
     }
 };
 
-// 16-bit members held in registers (sets of up to eight units).
+// 16-bit members held in registers (sets of up to eight units); a set of fewer than Members
+// units repeats its last one, which changes no answer.
+constexpr int32_t kUnitBroadcastMaxMembers = 8;
+
 template <int32_t Members>
 struct UnitBroadcast {
     __m256i member[Members];
-    explicit UnitBroadcast(const uint16_t* pSet) {
-        for (int32_t k = 0; k < Members; ++k) member[k] = _mm256_set1_epi16(static_cast<short>(loadUnit(pSet + k)));
+    UnitBroadcast(const uint16_t* pSet, int32_t setLen) {
+        for (int32_t k = 0; k < Members; ++k)
+            member[k] = _mm256_set1_epi16(static_cast<short>(loadUnit(pSet + (k < setLen ? k : setLen - 1))));
     }
     uint32_t mask(__m256i x) const {
         __m256i hits = _mm256_cmpeq_epi16(x, member[0]);
@@ -195,47 +199,7 @@ inline int32_t scanUnits(const Unit* p, int32_t len, const Matcher& m) {
     return at < 0 ? -1 : static_cast<int32_t>(at / int64_t(sizeof(Unit)));
 }
 
-// Runs f(matcher) with the matcher for the byte set, for a string of len units. setLen >= 1.
-// A short string with a small set is compared with each member: cheaper than building the
-// tables that a long one repays.
-template <typename F>
-OZM_SCAN_INLINE int32_t withByteSet(const uint8_t* pSet, int32_t setLen, int32_t len, F f) {
-    if (setLen <= kBroadcastMaxMembers && int64_t(len) * setLen <= kBroadcastMaxWork) {
-        if (setLen <= 4) {
-            if (setLen == 1) return f(ByteBroadcast<1>(pSet, 1));
-            if (setLen == 2) return f(ByteBroadcast<2>(pSet, 2));
-            return f(ByteBroadcast<4>(pSet, setLen));
-        }
-        if (setLen <= 8) return f(ByteBroadcast<8>(pSet, setLen));
-        return f(ByteBroadcast<kBroadcastMaxMembers>(pSet, setLen));
-    }
-    ByteSetTables t;
-    buildByteSetTables(pSet, setLen, &t);
-    switch (t.form) {
-        case ByteSetForm::Broadcast:
-            if (t.members == 1) return f(ByteBroadcast<1>(t.member, 1));
-            if (t.members == 2) return f(ByteBroadcast<2>(t.member, 2));
-            return f(ByteBroadcast<3>(t.member, 3));
-        case ByteSetForm::Classes: return f(ByteClasses(t));
-        default: return f(ByteBitmap(t));
-    }
-}
-
-// Runs f(matcher) with the matcher for the 16-bit set. setLen >= 1.
-template <typename F>
-inline int32_t withUnitSet(const uint16_t* pSet, int32_t setLen, F f) {
-    switch (setLen) {
-        case 1: return f(UnitBroadcast<1>(pSet));
-        case 2: return f(UnitBroadcast<2>(pSet));
-        case 3: return f(UnitBroadcast<3>(pSet));
-        case 4: return f(UnitBroadcast<4>(pSet));
-        case 5: return f(UnitBroadcast<5>(pSet));
-        case 6: return f(UnitBroadcast<6>(pSet));
-        case 7: return f(UnitBroadcast<7>(pSet));
-        case 8: return f(UnitBroadcast<8>(pSet));
-        default: return f(UnitLoop{pSet, setLen});
-    }
-}
+#include "search/set_dispatch-inl.h"
 
 }  // namespace avx2
 }  // namespace ozm
