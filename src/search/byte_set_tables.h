@@ -21,7 +21,7 @@ enum class ByteSetForm : uint8_t { Broadcast, Classes, Bitmap };
 
 struct ByteSetTables {
     ByteSetForm form;
-    int32_t members;      // Broadcast: 1 .. 3 members in member[]
+    int32_t members;  // Broadcast: 1 .. 3 members in member[]
     uint8_t member[3];
     alignas(16) uint8_t byLow[16];   // Classes: byLow; Bitmap: low (indexed by the high nibble)
     alignas(16) uint8_t byHigh[16];  // Classes: byHigh; Bitmap: high (indexed by the high nibble)
@@ -84,8 +84,10 @@ inline void buildByteSetTables(const uint8_t* pSet, int32_t setLen, ByteSetTable
         alignas(16) uint8_t flags[256];
         memset(flags, 0, sizeof flags);
         for (int32_t k = 0; k < setLen; ++k) flags[pSet[k]] = 0x80;
-        for (int32_t h = 0; h < 16; ++h)
-            columns[h] = static_cast<uint16_t>(_mm_movemask_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(flags + 16 * h))));
+        for (int32_t h = 0; h < 16; ++h) {
+            const __m128i column = _mm_load_si128(reinterpret_cast<const __m128i*>(flags + 16 * h));
+            columns[h] = static_cast<uint16_t>(_mm_movemask_epi8(column));
+        }
     }
     int32_t distinct = 0;
     for (int32_t h = 0; h < 16; ++h) distinct += __builtin_popcount(columns[h]);

@@ -7,10 +7,12 @@
 namespace ozm {
 
 int32_t findCAny_8u_avx2(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen) {
-    return avx2::withByteSet(pSet, setLen, len, [&](const auto& m) { return avx2::scanUnits<true, false>(pSrc, len, m); });
+    return avx2::withByteSet(pSet, setLen, len,
+                             [&](const auto& m) { return avx2::scanUnits<true, false>(pSrc, len, m); });
 }
 int32_t findRevCAny_8u_avx2(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen) {
-    return avx2::withByteSet(pSet, setLen, len, [&](const auto& m) { return avx2::scanUnits<false, false>(pSrc, len, m); });
+    return avx2::withByteSet(pSet, setLen, len,
+                             [&](const auto& m) { return avx2::scanUnits<false, false>(pSrc, len, m); });
 }
 int32_t findCAny_16u_avx2(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen) {
     if (findAny16uWideUsesTable(len, setLen)) return findCAny_16u_base(pSrc, len, pSet, setLen);

@@ -1,6 +1,7 @@
 // SSE2 baseline character-set search. Small sets: every member broadcast into a vector and
 // compared with each 16-byte block of the string; large sets: a flag per unit value. The 16-bit
-// kernels keep their 64 KiB scratch (flag table or prepared member vectors) on the stack.
+// kernels keep their 64 KiB scratch (flag table, bit table or prepared member vectors) on the
+// stack.
 #include <emmintrin.h>
 #include <string.h>
 
@@ -214,20 +215,25 @@ int32_t findAny8u(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t
 }
 
 // Sets of 10 members or more: the 64 KiB scratch holds the flag table, the bit table or, for
-// sets of up to 4096 members, one prepared broadcast vector per member. Kept out of line so that small
-// sets do not pay for the large frame.
+// sets of up to 4096 members, one prepared broadcast vector per member (each call uses one of
+// them). Kept out of line so that small sets do not pay for the large frame.
 __attribute__((noinline)) int32_t largeSetScan16u(const uint16_t* pSrc, int32_t len, const uint16_t* pSet,
                                                   int32_t setLen, bool forward) {
-    __m128i scratch[4096];
+    union {
+        uint8_t flags[65536];
+        uint32_t bits[2048];
+        __m128i vectors[4096];
+    } area;
+    __m128i* const scratch = area.vectors;
     if (findAny16uUsesTable(len, setLen)) {
-        uint8_t* flags = reinterpret_cast<uint8_t*>(scratch);
-        memset(flags, 0, sizeof scratch);
+        uint8_t* flags = area.flags;
+        memset(flags, 0, sizeof area.flags);
         for (int32_t k = 0; k < setLen; ++k) flags[loadUnit(pSet + k)] = 1;
         return flagScan(pSrc, len, flags, forward);
     }
     if (findAny16uUsesBits(len, setLen)) {
-        uint32_t* bits = reinterpret_cast<uint32_t*>(scratch);
-        memset(bits, 0, 8192);
+        uint32_t* bits = area.bits;
+        memset(bits, 0, sizeof area.bits);
         for (int32_t k = 0; k < setLen; ++k) {
             const uint32_t u = loadUnit(pSet + k);
             bits[u >> 5] |= 1u << (u & 31);
@@ -236,14 +242,14 @@ __attribute__((noinline)) int32_t largeSetScan16u(const uint16_t* pSrc, int32_t 
     }
     if (setLen <= 4096) {
         for (int32_t k = 0; k < setLen; ++k) scratch[k] = splat<uint16_t>(loadUnit(pSet + k));
-        auto maskOf = [&scratch, setLen](const uint16_t* q) {
+        auto maskOf = [scratch, setLen](const uint16_t* q) {
             __m128i block = load(q);
             __m128i hits = _mm_setzero_si128();
             for (int32_t k = 0; k < setLen; ++k) hits = _mm_or_si128(hits, _mm_cmpeq_epi16(block, scratch[k]));
             return byteMask(hits);
         };
         // Each prepared member vector is loaded once for two blocks.
-        auto pairOf = [&scratch, setLen](const uint16_t* q) {
+        auto pairOf = [scratch, setLen](const uint16_t* q) {
             __m128i low = load(q), high = load(q + 8);
             __m128i lowHits = _mm_setzero_si128(), highHits = _mm_setzero_si128();
             for (int32_t k = 0; k < setLen; ++k) {

@@ -24,8 +24,10 @@ OZM_SCAN_INLINE int32_t withByteSet(const uint8_t* pSet, int32_t setLen, int32_t
             if (t.members == 1) return f(ByteBroadcast<1>(t.member, 1));
             if (t.members == 2) return f(ByteBroadcast<2>(t.member, 2));
             return f(ByteBroadcast<3>(t.member, 3));
-        case ByteSetForm::Classes: return f(ByteClasses(t));
-        default: return f(ByteBitmap(t));
+        case ByteSetForm::Classes:
+            return f(ByteClasses(t));
+        default:
+            return f(ByteBitmap(t));
     }
 }
 
@@ -33,14 +35,22 @@ OZM_SCAN_INLINE int32_t withByteSet(const uint8_t* pSet, int32_t setLen, int32_t
 template <typename F>
 inline int32_t withUnitSet(const uint16_t* pSet, int32_t setLen, F f) {
     switch (setLen) {
-        case 1: return f(UnitBroadcast<1>(pSet, setLen));
-        case 2: return f(UnitBroadcast<2>(pSet, setLen));
-        case 3: return f(UnitBroadcast<3>(pSet, setLen));
-        case 4: return f(UnitBroadcast<4>(pSet, setLen));
-        case 5: return f(UnitBroadcast<5>(pSet, setLen));
-        case 6: return f(UnitBroadcast<6>(pSet, setLen));
-        case 7: return f(UnitBroadcast<7>(pSet, setLen));
-        case 8: return f(UnitBroadcast<8>(pSet, setLen));
+        case 1:
+            return f(UnitBroadcast<1>(pSet, setLen));
+        case 2:
+            return f(UnitBroadcast<2>(pSet, setLen));
+        case 3:
+            return f(UnitBroadcast<3>(pSet, setLen));
+        case 4:
+            return f(UnitBroadcast<4>(pSet, setLen));
+        case 5:
+            return f(UnitBroadcast<5>(pSet, setLen));
+        case 6:
+            return f(UnitBroadcast<6>(pSet, setLen));
+        case 7:
+            return f(UnitBroadcast<7>(pSet, setLen));
+        case 8:
+            return f(UnitBroadcast<8>(pSet, setLen));
         default:
             if (setLen <= kUnitBroadcastMaxMembers) return f(UnitBroadcast<kUnitBroadcastMaxMembers>(pSet, setLen));
             return f(UnitLoop{pSet, setLen});

@@ -30,13 +30,13 @@ inline __m256i table(const uint8_t* p16) {
 }
 inline uint32_t bits(__m256i lanes) { return static_cast<uint32_t>(_mm256_movemask_epi8(lanes)); }
 
-// Byte members compared for equality: up to three from the tables, or a short string's small
-// set as it is (a set of fewer than Members repeats its last member, which changes no answer).
 // The largest set, and the most units times members, that a string is compared with member by
 // member.
 constexpr int32_t kBroadcastMaxMembers = 8;
 constexpr int64_t kBroadcastMaxWork = 4096;
 
+// Byte members compared for equality: up to three from the tables, or a short string's small
+// set as it is (a set of fewer than Members repeats its last member, which changes no answer).
 template <int32_t Members>
 struct ByteBroadcast {
     __m256i member[Members];
@@ -74,8 +74,8 @@ struct ByteBitmap {
         const __m256i highNibble = _mm256_and_si256(_mm256_srli_epi16(x, 4), nibble);
         // The column of the byte's high nibble, from the table of its low nibble's half (bit 3
         // of the byte, moved to the top for the blend).
-        const __m256i column = _mm256_blendv_epi8(_mm256_shuffle_epi8(low, highNibble), _mm256_shuffle_epi8(high, highNibble),
-                                                  _mm256_slli_epi16(x, 4));
+        const __m256i column = _mm256_blendv_epi8(_mm256_shuffle_epi8(low, highNibble),
+                                                  _mm256_shuffle_epi8(high, highNibble), _mm256_slli_epi16(x, 4));
         const __m256i want = _mm256_shuffle_epi8(bit, lowNibble);
         return bits(_mm256_cmpeq_epi8(_mm256_and_si256(column, want), want));
     }
@@ -121,7 +121,8 @@ struct UnitLoop {
     uint32_t mask(__m256i x) const {
         __m256i hits = _mm256_setzero_si256();
         for (int32_t k = 0; k < setLen; ++k)
-            hits = _mm256_or_si256(hits, _mm256_cmpeq_epi16(x, _mm256_set1_epi16(static_cast<short>(loadUnit(pSet + k)))));
+            hits =
+                _mm256_or_si256(hits, _mm256_cmpeq_epi16(x, _mm256_set1_epi16(static_cast<short>(loadUnit(pSet + k)))));
         return bits(hits);
     }
 };
@@ -151,12 +152,25 @@ OZM_SCAN_INLINE int64_t scanBytes(const uint8_t* p, int64_t bytes, const Matcher
     if (bytes < 32) {
         alignas(32) uint8_t block[32] = {};
         int32_t at = 0;
-        if (bytes & 16) { memcpy(block + at, p + at, 16); at += 16; }
-        if (bytes & 8) { memcpy(block + at, p + at, 8); at += 8; }
-        if (bytes & 4) { memcpy(block + at, p + at, 4); at += 4; }
-        if (bytes & 2) { memcpy(block + at, p + at, 2); at += 2; }
+        if (bytes & 16) {
+            memcpy(block + at, p + at, 16);
+            at += 16;
+        }
+        if (bytes & 8) {
+            memcpy(block + at, p + at, 8);
+            at += 8;
+        }
+        if (bytes & 4) {
+            memcpy(block + at, p + at, 4);
+            at += 4;
+        }
+        if (bytes & 2) {
+            memcpy(block + at, p + at, 2);
+            at += 2;
+        }
         if (bytes & 1) block[at] = p[at];
-        const uint32_t k = marks(m.mask(_mm256_load_si256(reinterpret_cast<const __m256i*>(block)))) & ((1u << bytes) - 1);
+        const uint32_t k =
+            marks(m.mask(_mm256_load_si256(reinterpret_cast<const __m256i*>(block)))) & ((1u << bytes) - 1);
         if (k == 0) return -1;
         return Forward ? __builtin_ctz(k) : 31 - __builtin_clz(k);
     }
@@ -195,7 +209,8 @@ OZM_SCAN_INLINE int64_t scanBytes(const uint8_t* p, int64_t bytes, const Matcher
 // The same over units: the unit index, or -1.
 template <bool Forward, bool Invert, typename Unit, typename Matcher>
 inline int32_t scanUnits(const Unit* p, int32_t len, const Matcher& m) {
-    const int64_t at = scanBytes<Forward, Invert>(reinterpret_cast<const uint8_t*>(p), int64_t(len) * int64_t(sizeof(Unit)), m);
+    const int64_t at =
+        scanBytes<Forward, Invert>(reinterpret_cast<const uint8_t*>(p), int64_t(len) * int64_t(sizeof(Unit)), m);
     return at < 0 ? -1 : static_cast<int32_t>(at / int64_t(sizeof(Unit)));
 }
 

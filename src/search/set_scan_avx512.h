@@ -37,13 +37,13 @@ inline __m512i loadPart(const uint16_t* p, int32_t units) {
     return _mm512_maskz_loadu_epi16(static_cast<__mmask32>(lowBits(units)), p);
 }
 
-// Byte members compared for equality: up to three from the tables, or a short string's small set as it is (a set of fewer than Members
-// repeats its last member, which changes no answer).
 // The largest set, and the most units times members, that a string is compared with member by
 // member.
 constexpr int32_t kBroadcastMaxMembers = 16;
 constexpr int64_t kBroadcastMaxWork = 4096;
 
+// Byte members compared for equality: up to three from the tables, or a short string's small
+// set as it is (a set of fewer than Members repeats its last member, which changes no answer).
 template <int32_t Members>
 struct ByteBroadcast {
     __m512i member[Members];
@@ -82,7 +82,8 @@ struct ByteBitmap {
         const __m512i highNibble = _mm512_and_si512(_mm512_srli_epi16(x, 4), nibble);
         // The column of the byte's high nibble, from the table of its low nibble's half.
         const __mmask64 upperHalf = _mm512_test_epi8_mask(x, _mm512_set1_epi8(8));
-        const __m512i column = _mm512_mask_shuffle_epi8(_mm512_shuffle_epi8(low, highNibble), upperHalf, high, highNibble);
+        const __m512i column =
+            _mm512_mask_shuffle_epi8(_mm512_shuffle_epi8(low, highNibble), upperHalf, high, highNibble);
         return _mm512_test_epi8_mask(column, _mm512_shuffle_epi8(bit, lowNibble));
     }
 };
