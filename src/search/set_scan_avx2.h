@@ -143,6 +143,9 @@ inline void stepMasks(const Matcher& m, const uint8_t* p, uint32_t (&out)[N]) {
     }
 }
 
+// How many steps ahead the backward scans ask for their data.
+constexpr int32_t kPrefetchSteps = 16;
+
 // The byte index of the first (Forward) or last marked byte of p[0 .. bytes-1], or -1; a byte
 // is marked when the matcher says member (Invert false) or non-member (Invert true). bytes >= 1;
 // 64-bit counts, as a string of 16-bit units may hold more than 2^31 bytes.
@@ -191,6 +194,10 @@ OZM_SCAN_INLINE int64_t scanBytes(const uint8_t* p, int64_t bytes, const Matcher
     } else {
         int64_t end = bytes;
         for (; end >= 128; end -= 128) {
+            // Descending streams are fetched ahead less eagerly than ascending ones: ask for the
+            // step kPrefetchSteps ahead while it lies inside the string.
+            if (end >= (kPrefetchSteps + 1) * 128)
+                _mm_prefetch(reinterpret_cast<const char*>(p + end - (kPrefetchSteps + 1) * 128), _MM_HINT_T0);
             uint32_t k[4];
             stepMasks<4>(m, p + end - 128, k);
             const uint64_t first = marks(k[0]) | uint64_t(marks(k[1])) << 32;

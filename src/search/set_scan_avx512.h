@@ -149,6 +149,9 @@ inline void stepMasks(const Matcher& m, const Unit* p, uint64_t (&out)[N]) {
     }
 }
 
+// How many steps ahead the backward scans ask for their data.
+constexpr int32_t kPrefetchSteps = 8;
+
 inline int32_t lowest(uint64_t k) { return __builtin_ctzll(k); }
 inline int32_t highest(uint64_t k) { return 63 - __builtin_clzll(k); }
 
@@ -178,6 +181,10 @@ OZM_SCAN_INLINE int32_t scanUnits(const Unit* p, int32_t len, const Matcher& m) 
     } else {
         int32_t end = len;
         for (; end >= 4 * W; end -= 4 * W) {
+            // Descending streams are fetched ahead less eagerly than ascending ones: ask for the
+            // step kPrefetchSteps ahead while it lies inside the string.
+            if (end >= (kPrefetchSteps + 1) * 4 * W)
+                _mm_prefetch(reinterpret_cast<const char*>(p + end - (kPrefetchSteps + 1) * 4 * W), _MM_HINT_T0);
             uint64_t k[4];
             stepMasks<4>(m, p + end - 4 * W, k);
             for (uint64_t& x : k) x = marks(x);
