@@ -47,10 +47,18 @@ void forward(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
     constexpr size_t S = V::kSize;
     const typename V::Reg head = V::load(pSrc), tail = V::load(pSrc + len - S);
     // From the destination's first vector boundary after its start: the head covers the bytes
-    // before it, the saved tail the last vector. Each vector is stored right after its load: on
-    // an overlap by a few bytes this runs faster than loading several before storing them.
+    // before it, the saved tail the last vector. Each vector is stored right after its load (four
+    // per turn): on an overlap by a few bytes this runs faster than loading several before
+    // storing them.
     size_t i = S - (reinterpret_cast<uintptr_t>(pDst) & (S - 1));
-    for (; len - i > S; i += S) V::storeAligned(pDst + i, V::load(pSrc + i));
+    const size_t stop = len - S;  // the loop runs while i < stop
+    for (; i + 3 * S < stop; i += 4 * S) {
+        V::storeAligned(pDst + i, V::load(pSrc + i));
+        V::storeAligned(pDst + i + S, V::load(pSrc + i + S));
+        V::storeAligned(pDst + i + 2 * S, V::load(pSrc + i + 2 * S));
+        V::storeAligned(pDst + i + 3 * S, V::load(pSrc + i + 3 * S));
+    }
+    for (; i < stop; i += S) V::storeAligned(pDst + i, V::load(pSrc + i));
     V::store(pDst + len - S, tail);
     V::store(pDst, head);
 }
@@ -62,6 +70,12 @@ void backward(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
     const typename V::Reg head = V::load(pSrc), tail = V::load(pSrc + len - S);
     // Down from the destination's last vector boundary before its end.
     size_t e = len - (((reinterpret_cast<uintptr_t>(pDst + len) - 1) & (S - 1)) + 1);
+    for (; e > 4 * S; e -= 4 * S) {
+        V::storeAligned(pDst + e - S, V::load(pSrc + e - S));
+        V::storeAligned(pDst + e - 2 * S, V::load(pSrc + e - 2 * S));
+        V::storeAligned(pDst + e - 3 * S, V::load(pSrc + e - 3 * S));
+        V::storeAligned(pDst + e - 4 * S, V::load(pSrc + e - 4 * S));
+    }
     for (; e > S; e -= S) V::storeAligned(pDst + e - S, V::load(pSrc + e - S));
     V::store(pDst, head);
     V::store(pDst + len - S, tail);
