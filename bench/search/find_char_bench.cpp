@@ -9,7 +9,10 @@
 #include <string.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <string_view>
+#include <utility>
 
 #include "ozmbq.h"
 #include "search_data.h"
@@ -18,11 +21,13 @@ namespace {
 
 using ozmbench::alignedBuffer;
 
-// A buffer of `bytes` filled with 'a', with 'z' at the far end of the scan.
+// A buffer of `bytes` filled with 'a', with 'z' at the far end of the scan. One buffer per unit
+// width, size and direction, made on first use and kept: every peer scans the same memory, so
+// that the physical pages behind it (whose cache-set conflicts move an L2-sized scan by 10-20 %
+// on this machine) are the same for all of them.
 template <typename T>
 struct Haystack {
-    explicit Haystack(benchmark::State& state, bool backward)
-        : count(static_cast<size_t>(state.range(0)) / sizeof(T)), buf(alignedBuffer<T>(count)) {
+    Haystack(size_t bytes, bool backward) : count(bytes / sizeof(T)), buf(alignedBuffer<T>(count)) {
         std::fill(buf.get(), buf.get() + count, T('a'));
         buf.get()[backward ? 0 : count - 1] = T('z');
     }
@@ -31,9 +36,17 @@ struct Haystack {
     const T* data() const { return buf.get(); }
 };
 
+template <typename T>
+const Haystack<T>& haystack(size_t bytes, bool backward) {
+    static std::map<std::pair<size_t, bool>, std::unique_ptr<Haystack<T>>> made;
+    std::unique_ptr<Haystack<T>>& h = made[{bytes, backward}];
+    if (!h) h = std::make_unique<Haystack<T>>(bytes, backward);
+    return *h;
+}
+
 template <typename T, typename F>
 void run(benchmark::State& state, bool backward, F search) {
-    Haystack<T> h(state, backward);
+    const Haystack<T>& h = haystack<T>(static_cast<size_t>(state.range(0)), backward);
     for (auto _ : state) {
         auto r = search(h.data(), h.count);
         benchmark::DoNotOptimize(r);
