@@ -528,7 +528,8 @@ UtfCursor chunkRun16To8(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, ui
         }
         const uint32_t surM = byteMask(_mm_packs_epi16(sur0, sur1));
         {
-            // Surrogates all in pairs, the last unit not a high one: both blocks by pairsEight.
+            // Surrogates all in pairs, the last unit not a high one: both blocks by pairsEight, or
+            // by shortPairsEight when no unit takes three bytes.
             const __m128i lowTop = _mm_set1_epi16(static_cast<short>(0xDC00)), top6 = _mm_set1_epi16(static_cast<short>(0xFC00));
             const uint32_t lowM = byteMask(_mm_packs_epi16(_mm_cmpeq_epi16(_mm_and_si128(v[0], top6), lowTop),
                                                            _mm_cmpeq_epi16(_mm_and_si128(v[1], top6), lowTop)));
@@ -605,7 +606,7 @@ constexpr BitPositions kBitPositions = makeBitPositions();
 // where it ends (the last one's successor being the first start of the next block); so every
 // character taken is one the rule path decodes the same way. A character may end in the next
 // block, which then begins at its first start. Since every step advances by 16 bytes, the next
-// block's loads need not wait for this block's masks. Two blocks of ASCII in a row end the run
+// block's loads need not wait for this block's masks. Three blocks of ASCII in a row end the run
 // (the ASCII steps take long runs faster), as does any block that fails the checks; and the run
 // goes on while 64 source bytes and 32 units of room are left. A step stores 16 units, up to 15
 // past its output; the run leaves off with at least 46 source bytes, whose first 15 units fit in
