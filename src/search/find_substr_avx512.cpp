@@ -1,0 +1,129 @@
+// AVX-512 (F, BW, VL) substring search kernels: 64 byte candidates or 32 unit candidates per
+// block, the last partial block by masked loads that read only its candidates' units, and a
+// verification of up to 64 bytes of the needle by one masked compare.
+#include <immintrin.h>
+
+#include "search/find_char.h"
+#include "search/find_substr.h"
+#include "search/find_substr_wide.h"
+
+namespace ozm {
+
+namespace {
+
+inline uint64_t lowBits64(int32_t count) { return _bzhi_u64(~uint64_t(0), static_cast<uint32_t>(count)); }
+
+inline __m512i set1(uint8_t u) { return _mm512_set1_epi8(static_cast<char>(u)); }
+inline __m512i set1(uint16_t u) { return _mm512_set1_epi16(static_cast<short>(u)); }
+
+struct Avx512 {
+    static constexpr bool kMasked = true;
+
+    template <typename Unit>
+    struct Probe;
+
+    // The needle compared as bytes (a unit needle as its bytes): its first 64 bytes are held in a
+    // register, so most failures cost one masked load and compare.
+    template <typename Unit>
+    struct Needle {
+        Needle(const Unit* p, int32_t units)
+            : bytes(reinterpret_cast<const uint8_t*>(p)),
+              len(units * int32_t(sizeof(Unit))),
+              headMask(lowBits64(len < 64 ? len : 64)),
+              head(_mm512_maskz_loadu_epi8(headMask, bytes)) {}
+        bool at(const Unit* pText, int64_t& spent) const {
+            const uint8_t* t = reinterpret_cast<const uint8_t*>(pText);
+            if (_mm512_mask_cmpneq_epi8_mask(headMask, _mm512_maskz_loadu_epi8(headMask, t), head) != 0) {
+                spent += (len < 64 ? len : 64) / int32_t(sizeof(Unit));
+                return false;
+            }
+            int32_t k = 64;
+            for (; len - k >= 64; k += 64)
+                if (_mm512_cmpneq_epi8_mask(_mm512_loadu_si512(t + k), _mm512_loadu_si512(bytes + k)) != 0) {
+                    spent += (k + 64) / int32_t(sizeof(Unit));
+                    return false;
+                }
+            if (k < len) {
+                const __mmask64 tail = lowBits64(len - k);
+                if (_mm512_mask_cmpneq_epi8_mask(tail, _mm512_maskz_loadu_epi8(tail, t + k),
+                                                 _mm512_maskz_loadu_epi8(tail, bytes + k)) != 0) {
+                    spent += len / int32_t(sizeof(Unit));
+                    return false;
+                }
+            }
+            return true;
+        }
+        const uint8_t* bytes;
+        int32_t len;  // in bytes
+        __mmask64 headMask;
+        __m512i head;
+    };
+};
+
+template <>
+struct Avx512::Probe<uint8_t> {
+    using Mask = uint64_t;
+    static constexpr int32_t kBlock = 64;
+    static constexpr int kShift = 0;
+    Probe(const uint8_t* pNeedle, ProbeOffsets o) : o1(o.o1), o2(o.o2), v1(set1(pNeedle[o1])), v2(set1(pNeedle[o2])) {}
+    Mask block(const uint8_t* p) const {
+        return _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p + o1), v1),
+                                           _mm512_loadu_si512(p + o2), v2);
+    }
+    Mask part(const uint8_t* p, int32_t count) const {
+        const __mmask64 k = lowBits64(count);
+        return _mm512_mask_cmpeq_epi8_mask(_mm512_mask_cmpeq_epi8_mask(k, _mm512_maskz_loadu_epi8(k, p + o1), v1),
+                                           _mm512_maskz_loadu_epi8(k, p + o2), v2);
+    }
+    int32_t o1, o2;
+    __m512i v1, v2;
+};
+
+template <>
+struct Avx512::Probe<uint16_t> {
+    using Mask = uint32_t;
+    static constexpr int32_t kBlock = 32;
+    static constexpr int kShift = 0;
+    Probe(const uint16_t* pNeedle, ProbeOffsets o)
+        : o1(o.o1), o2(o.o2), v1(set1(unitAt(pNeedle + o1))), v2(set1(unitAt(pNeedle + o2))) {}
+    Mask block(const uint16_t* p) const {
+        return _mm512_mask_cmpeq_epi16_mask(_mm512_cmpeq_epi16_mask(_mm512_loadu_si512(p + o1), v1),
+                                            _mm512_loadu_si512(p + o2), v2);
+    }
+    Mask part(const uint16_t* p, int32_t count) const {
+        const __mmask32 k = _bzhi_u32(~0u, static_cast<uint32_t>(count));
+        return _mm512_mask_cmpeq_epi16_mask(
+            _mm512_mask_cmpeq_epi16_mask(k, _mm512_maskz_loadu_epi16(k, p + o1), v1),
+            _mm512_maskz_loadu_epi16(k, p + o2), v2);
+    }
+    int32_t o1, o2;
+    __m512i v1, v2;
+};
+
+}  // namespace
+
+int32_t find_8u_avx512(const uint8_t* pSrc, int32_t len, const uint8_t* pNeedle, int32_t needleLen) {
+    if (needleLen == 0 || needleLen > len) return -1;
+    if (needleLen == 1) return findC_8u(pSrc, len, pNeedle[0]);
+    return wideForward<Avx512>(pSrc, len, pNeedle, needleLen, find_8u, findTwoWay_8u);
+}
+
+int32_t findRev_8u_avx512(const uint8_t* pSrc, int32_t len, const uint8_t* pNeedle, int32_t needleLen) {
+    if (needleLen == 0 || needleLen > len) return -1;
+    if (needleLen == 1) return findRevC_8u(pSrc, len, pNeedle[0]);
+    return wideBackward<Avx512>(pSrc, len, pNeedle, needleLen, findRev_8u, findRevTwoWay_8u);
+}
+
+int32_t find_16u_avx512(const uint16_t* pSrc, int32_t len, const uint16_t* pNeedle, int32_t needleLen) {
+    if (needleLen == 0 || needleLen > len) return -1;
+    if (needleLen == 1) return findC_16u(pSrc, len, unitAt(pNeedle));
+    return wideForward<Avx512>(pSrc, len, pNeedle, needleLen, find_16u, findTwoWay_16u);
+}
+
+int32_t findRev_16u_avx512(const uint16_t* pSrc, int32_t len, const uint16_t* pNeedle, int32_t needleLen) {
+    if (needleLen == 0 || needleLen > len) return -1;
+    if (needleLen == 1) return findRevC_16u(pSrc, len, unitAt(pNeedle));
+    return wideBackward<Avx512>(pSrc, len, pNeedle, needleLen, findRev_16u, findRevTwoWay_16u);
+}
+
+}  // namespace ozm

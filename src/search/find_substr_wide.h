@@ -1,0 +1,151 @@
+// The substring searches of the 256- and 512-bit kernels, written once over a vector layer V that
+// each of find_substr_avx2.cpp and find_substr_avx512.cpp supplies for its own instruction set.
+//
+// The rules are the 128-bit kernels': a block of candidates passes the filter where both probe
+// units of the needle match (find_substr_probe.h chooses them), the candidates that pass are
+// verified lowest (highest) first, and once failed verifications have cost more than the units
+// advanced the rest of the search goes to the two-way algorithm, so the worst case stays linear.
+//
+// V provides, for a unit type:
+//   Probe<Unit>    kBlock candidates per block, kShift (bit j << kShift of a mask is candidate
+//                  j), a Mask type; block(p) tests candidates p .. p + kBlock-1, reading nothing
+//                  beyond the last unit of candidate p + kBlock-1's occurrence; with kMasked,
+//                  part(p, count) tests the first count candidates only, reading nothing beyond
+//                  candidate p + count-1's occurrence.
+//   Needle<Unit>   at(t, spent): whether the needle occurs at t (which lies inside the text),
+//                  a failure adding about the units it compared to spent.
+// Without kMasked the last partial block is tested by a block that overlaps the one before it,
+// and texts of fewer than one block of candidates go to the 128-bit kernel.
+//
+// Included only by those two files; everything here has internal linkage.
+#pragma once
+
+#include <stdint.h>
+
+#include "search/find_substr.h"
+#include "search/find_substr_probe.h"
+
+#if defined(__GNUC__)
+#define OZM_WIDE_LIKELY(x) __builtin_expect(!!(x), 1)
+#else
+#define OZM_WIDE_LIKELY(x) (x)
+#endif
+
+namespace ozm {
+
+namespace {
+
+template <typename Mask>
+inline int32_t lowestBit(Mask m) {
+    return sizeof(Mask) == 8 ? __builtin_ctzll(m) : __builtin_ctz(static_cast<uint32_t>(m));
+}
+
+template <typename Mask>
+inline int32_t highestBit(Mask m) {
+    return sizeof(Mask) == 8 ? 63 - __builtin_clzll(m) : 31 - __builtin_clz(static_cast<uint32_t>(m));
+}
+
+// The candidates base + (bit >> Shift) of m, lowest first: the first that verifies, or -1.
+template <int Shift, typename Mask, typename N, typename Unit>
+inline int32_t verifyUp(const Unit* pSrc, int32_t base, Mask m, const N& needle, int64_t& spent) {
+    for (; m != 0; m &= m - 1) {
+        const int32_t c = base + (lowestBit(m) >> Shift);
+        if (needle.at(pSrc + c, spent)) return c;
+    }
+    return -1;
+}
+
+template <int Shift, typename Mask, typename N, typename Unit>
+inline int32_t verifyDown(const Unit* pSrc, int32_t base, Mask m, const N& needle, int64_t& spent) {
+    while (m != 0) {
+        const int32_t bit = highestBit(m);
+        const int32_t c = base + (bit >> Shift);
+        if (needle.at(pSrc + c, spent)) return c;
+        m &= ~(Mask(1) << bit);
+    }
+    return -1;
+}
+
+template <typename V, typename Unit>
+int32_t wideForward(const Unit* pSrc, int32_t len, const Unit* pNeedle, int32_t needleLen,
+                    int32_t (*narrow)(const Unit*, int32_t, const Unit*, int32_t),
+                    int32_t (*twoWay)(const Unit*, int32_t, const Unit*, int32_t)) {
+    using P = typename V::template Probe<Unit>;
+    using Mask = typename P::Mask;
+    constexpr int32_t W = P::kBlock;
+    constexpr int S = P::kShift;
+    const int32_t n = len - needleLen + 1;  // candidates 0 .. n-1
+    if constexpr (!V::kMasked)
+        if (n < W) return narrow(pSrc, len, pNeedle, needleLen);
+    const P probe(pNeedle, probeOffsets(pNeedle, needleLen));
+    const typename V::template Needle<Unit> needle(pNeedle, needleLen);
+    int64_t spent = 0;
+    int32_t c = 0, r;
+    // Two blocks per step and one branch for both, as in the 128-bit kernels.
+    for (; n - c >= 2 * W; c += 2 * W) {
+        const Mask m0 = probe.block(pSrc + c), m1 = probe.block(pSrc + c + W);
+        if (OZM_WIDE_LIKELY((m0 | m1) == 0)) continue;
+        if ((r = verifyUp<S>(pSrc, c, m0, needle, spent)) >= 0) return r;
+        if ((r = verifyUp<S>(pSrc, c + W, m1, needle, spent)) >= 0) return r;
+        if (overBudget(spent, c + 2 * W, needleLen))
+            return forwardFrom(pSrc, len, c + 2 * W, pNeedle, needleLen, twoWay);
+    }
+    if (n - c >= W) {
+        if (const Mask m = probe.block(pSrc + c); m != 0 && (r = verifyUp<S>(pSrc, c, m, needle, spent)) >= 0)
+            return r;
+        c += W;
+    }
+    const int32_t rest = n - c;  // fewer than W
+    if (rest == 0) return -1;
+    Mask m;
+    if constexpr (V::kMasked) {
+        m = probe.part(pSrc + c, rest);
+    } else {
+        // The block that ends with the last candidate; its first W - rest candidates were tested.
+        m = probe.block(pSrc + n - W) >> ((W - rest) << S);
+    }
+    return m != 0 ? verifyUp<S>(pSrc, c, m, needle, spent) : -1;
+}
+
+template <typename V, typename Unit>
+int32_t wideBackward(const Unit* pSrc, int32_t len, const Unit* pNeedle, int32_t needleLen,
+                     int32_t (*narrow)(const Unit*, int32_t, const Unit*, int32_t),
+                     int32_t (*twoWay)(const Unit*, int32_t, const Unit*, int32_t)) {
+    using P = typename V::template Probe<Unit>;
+    using Mask = typename P::Mask;
+    constexpr int32_t W = P::kBlock;
+    constexpr int S = P::kShift;
+    const int32_t n = len - needleLen + 1;
+    if constexpr (!V::kMasked)
+        if (n < W) return narrow(pSrc, len, pNeedle, needleLen);
+    const P probe(pNeedle, probeOffsets(pNeedle, needleLen));
+    const typename V::template Needle<Unit> needle(pNeedle, needleLen);
+    int64_t spent = 0;
+    int32_t e = n, r;  // candidates 0 .. e-1 are still to be tested
+    for (; e >= 2 * W; e -= 2 * W) {
+        const Mask m0 = probe.block(pSrc + e - 2 * W), m1 = probe.block(pSrc + e - W);
+        if (OZM_WIDE_LIKELY((m0 | m1) == 0)) continue;
+        if ((r = verifyDown<S>(pSrc, e - W, m1, needle, spent)) >= 0) return r;
+        if ((r = verifyDown<S>(pSrc, e - 2 * W, m0, needle, spent)) >= 0) return r;
+        if (overBudget(spent, n - (e - 2 * W), needleLen))
+            return backwardTo(pSrc, e - 2 * W, pNeedle, needleLen, twoWay);
+    }
+    if (e >= W) {
+        e -= W;
+        if (const Mask m = probe.block(pSrc + e); m != 0 && (r = verifyDown<S>(pSrc, e, m, needle, spent)) >= 0)
+            return r;
+    }
+    if (e == 0) return -1;
+    Mask m;
+    if constexpr (V::kMasked) {
+        m = probe.part(pSrc, e);
+    } else {
+        // The first block, of which candidates e .. W-1 were tested.
+        m = probe.block(pSrc) & (~Mask(0) >> ((W - e) << S));
+    }
+    return m != 0 ? verifyDown<S>(pSrc, 0, m, needle, spent) : -1;
+}
+
+}  // namespace
+
+}  // namespace ozm
