@@ -89,14 +89,15 @@ struct Avx2::Probe<uint8_t> {
     using Mask = uint32_t;
     static constexpr int32_t kBlock = 32;
     static constexpr int kShift = 0;
-    Probe(const uint8_t* pNeedle, ProbeOffsets o)
-        : o1(o.o1), o2(o.o2), v1(_mm256_set1_epi8(static_cast<char>(pNeedle[o1]))),
-          v2(_mm256_set1_epi8(static_cast<char>(pNeedle[o2]))) {}
+    Probe(const uint8_t* pNeedle, WideProbeOffsets o)
+        : o1(o.o1), o2(o.o2), o3(o.o3), v1(_mm256_set1_epi8(static_cast<char>(pNeedle[o1]))),
+          v2(_mm256_set1_epi8(static_cast<char>(pNeedle[o2]))), v3(_mm256_set1_epi8(static_cast<char>(pNeedle[o3]))) {}
     Mask block(const uint8_t* p) const {
-        return mask8(_mm256_and_si256(_mm256_cmpeq_epi8(loadu(p + o1), v1), _mm256_cmpeq_epi8(loadu(p + o2), v2)));
+        return mask8(_mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi8(loadu(p + o1), v1), _mm256_cmpeq_epi8(loadu(p + o2), v2)),
+                                      _mm256_cmpeq_epi8(loadu(p + o3), v3)));
     }
-    int32_t o1, o2;
-    __m256i v1, v2;
+    int32_t o1, o2, o3;
+    __m256i v1, v2, v3;
 };
 
 // Candidate j of a block is bit 2j of its mask (the low bit of its unit's two).
@@ -105,15 +106,16 @@ struct Avx2::Probe<uint16_t> {
     using Mask = uint32_t;
     static constexpr int32_t kBlock = 16;
     static constexpr int kShift = 1;
-    Probe(const uint16_t* pNeedle, ProbeOffsets o)
-        : o1(o.o1), o2(o.o2), v1(_mm256_set1_epi16(static_cast<short>(unitAt(pNeedle + o1)))),
-          v2(_mm256_set1_epi16(static_cast<short>(unitAt(pNeedle + o2)))) {}
+    Probe(const uint16_t* pNeedle, WideProbeOffsets o)
+        : o1(o.o1), o2(o.o2), o3(o.o3), v1(_mm256_set1_epi16(static_cast<short>(unitAt(pNeedle + o1)))),
+          v2(_mm256_set1_epi16(static_cast<short>(unitAt(pNeedle + o2)))),
+          v3(_mm256_set1_epi16(static_cast<short>(unitAt(pNeedle + o3)))) {}
     Mask block(const uint16_t* p) const {
-        return mask8(_mm256_and_si256(_mm256_cmpeq_epi16(loadu(p + o1), v1), _mm256_cmpeq_epi16(loadu(p + o2), v2))) &
-               0x55555555u;
+        const __m256i both = _mm256_and_si256(_mm256_cmpeq_epi16(loadu(p + o1), v1), _mm256_cmpeq_epi16(loadu(p + o2), v2));
+        return mask8(_mm256_and_si256(both, _mm256_cmpeq_epi16(loadu(p + o3), v3))) & 0x55555555u;
     }
-    int32_t o1, o2;
-    __m256i v1, v2;
+    int32_t o1, o2, o3;
+    __m256i v1, v2, v3;
 };
 
 }  // namespace

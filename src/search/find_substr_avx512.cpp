@@ -65,18 +65,21 @@ struct Avx512::Probe<uint8_t> {
     using Mask = uint64_t;
     static constexpr int32_t kBlock = 64;
     static constexpr int kShift = 0;
-    Probe(const uint8_t* pNeedle, ProbeOffsets o) : o1(o.o1), o2(o.o2), v1(set1(pNeedle[o1])), v2(set1(pNeedle[o2])) {}
+    Probe(const uint8_t* pNeedle, WideProbeOffsets o)
+        : o1(o.o1), o2(o.o2), o3(o.o3), v1(set1(pNeedle[o1])), v2(set1(pNeedle[o2])), v3(set1(pNeedle[o3])) {}
     Mask block(const uint8_t* p) const {
-        return _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p + o1), v1),
-                                           _mm512_loadu_si512(p + o2), v2);
+        const __mmask64 m = _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p + o1), v1),
+                                                        _mm512_loadu_si512(p + o2), v2);
+        return _mm512_mask_cmpeq_epi8_mask(m, _mm512_loadu_si512(p + o3), v3);
     }
     Mask part(const uint8_t* p, int32_t count) const {
         const __mmask64 k = lowBits64(count);
-        return _mm512_mask_cmpeq_epi8_mask(_mm512_mask_cmpeq_epi8_mask(k, _mm512_maskz_loadu_epi8(k, p + o1), v1),
-                                           _mm512_maskz_loadu_epi8(k, p + o2), v2);
+        const __mmask64 m = _mm512_mask_cmpeq_epi8_mask(
+            _mm512_mask_cmpeq_epi8_mask(k, _mm512_maskz_loadu_epi8(k, p + o1), v1), _mm512_maskz_loadu_epi8(k, p + o2), v2);
+        return _mm512_mask_cmpeq_epi8_mask(m, _mm512_maskz_loadu_epi8(k, p + o3), v3);
     }
-    int32_t o1, o2;
-    __m512i v1, v2;
+    int32_t o1, o2, o3;
+    __m512i v1, v2, v3;
 };
 
 template <>
@@ -84,20 +87,23 @@ struct Avx512::Probe<uint16_t> {
     using Mask = uint32_t;
     static constexpr int32_t kBlock = 32;
     static constexpr int kShift = 0;
-    Probe(const uint16_t* pNeedle, ProbeOffsets o)
-        : o1(o.o1), o2(o.o2), v1(set1(unitAt(pNeedle + o1))), v2(set1(unitAt(pNeedle + o2))) {}
+    Probe(const uint16_t* pNeedle, WideProbeOffsets o)
+        : o1(o.o1), o2(o.o2), o3(o.o3), v1(set1(unitAt(pNeedle + o1))), v2(set1(unitAt(pNeedle + o2))),
+          v3(set1(unitAt(pNeedle + o3))) {}
     Mask block(const uint16_t* p) const {
-        return _mm512_mask_cmpeq_epi16_mask(_mm512_cmpeq_epi16_mask(_mm512_loadu_si512(p + o1), v1),
-                                            _mm512_loadu_si512(p + o2), v2);
+        const __mmask32 m = _mm512_mask_cmpeq_epi16_mask(_mm512_cmpeq_epi16_mask(_mm512_loadu_si512(p + o1), v1),
+                                                         _mm512_loadu_si512(p + o2), v2);
+        return _mm512_mask_cmpeq_epi16_mask(m, _mm512_loadu_si512(p + o3), v3);
     }
     Mask part(const uint16_t* p, int32_t count) const {
         const __mmask32 k = _bzhi_u32(~0u, static_cast<uint32_t>(count));
-        return _mm512_mask_cmpeq_epi16_mask(
+        const __mmask32 m = _mm512_mask_cmpeq_epi16_mask(
             _mm512_mask_cmpeq_epi16_mask(k, _mm512_maskz_loadu_epi16(k, p + o1), v1),
             _mm512_maskz_loadu_epi16(k, p + o2), v2);
+        return _mm512_mask_cmpeq_epi16_mask(m, _mm512_maskz_loadu_epi16(k, p + o3), v3);
     }
-    int32_t o1, o2;
-    __m512i v1, v2;
+    int32_t o1, o2, o3;
+    __m512i v1, v2, v3;
 };
 
 }  // namespace

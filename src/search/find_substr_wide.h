@@ -1,10 +1,14 @@
 // The substring searches of the 256- and 512-bit kernels, written once over a vector layer V that
 // each of find_substr_avx2.cpp and find_substr_avx512.cpp supplies for its own instruction set.
 //
-// The rules are the 128-bit kernels': a block of candidates passes the filter where both probe
-// units of the needle match (find_substr_probe.h chooses them), the candidates that pass are
+// The rules are the 128-bit kernels': a block of candidates passes the filter where the probe
+// units of the needle match (find_substr_probe.h chooses two of them), the candidates that pass are
 // verified lowest (highest) first, and once failed verifications have cost more than the units
 // advanced the rest of the search goes to the two-way algorithm, so the worst case stays linear.
+//
+// The wider kernels add a third probe, the needle's middle unit: at these widths the filter
+// costs little beside the mispredicted branches of the candidates it lets through, and random
+// text passes three probes about 26 times less often than two.
 //
 // V provides, for a unit type:
 //   Probe<Unit>    kBlock candidates per block, kShift (bit j << kShift of a mask is candidate
@@ -34,6 +38,10 @@
 namespace ozm {
 
 namespace {
+
+struct WideProbeOffsets {
+    int32_t o1, o2, o3;
+};
 
 template <typename Mask>
 inline int32_t lowestBit(Mask m) {
@@ -66,6 +74,30 @@ inline int32_t verifyDown(const Unit* pSrc, int32_t base, Mask m, const N& needl
     return -1;
 }
 
+// The candidates of a step of two blocks at c that passed the filter (m0 for the first block, m1
+// for the second): the lowest (highest) that verifies, or -1.
+template <int Shift, int32_t W, typename Mask, typename N, typename Unit>
+__attribute__((noinline)) int32_t stepUp(const Unit* pSrc, int32_t c, Mask m0, Mask m1, const N& needle,
+                                         int64_t& spent) {
+    const int32_t r = verifyUp<Shift>(pSrc, c, m0, needle, spent);
+    return r >= 0 ? r : verifyUp<Shift>(pSrc, c + W, m1, needle, spent);
+}
+
+template <int Shift, int32_t W, typename Mask, typename N, typename Unit>
+__attribute__((noinline)) int32_t stepDown(const Unit* pSrc, int32_t c, Mask m0, Mask m1, const N& needle,
+                                           int64_t& spent) {
+    const int32_t r = verifyDown<Shift>(pSrc, c + W, m1, needle, spent);
+    return r >= 0 ? r : verifyDown<Shift>(pSrc, c, m0, needle, spent);
+}
+
+// The probe positions: the two of the 128-bit kernels and a third, near the needle's middle and
+// apart from both (for two-unit needles a copy of the second).
+inline WideProbeOffsets wideProbeOffsets(ProbeOffsets o, int32_t needleLen) {
+    int32_t o3 = needleLen / 2;
+    while (needleLen > 2 && (o3 == o.o1 || o3 == o.o2)) o3 = o3 + 1 < needleLen ? o3 + 1 : 0;
+    return {o.o1, o.o2, needleLen > 2 ? o3 : o.o2};
+}
+
 template <typename V, typename Unit>
 int32_t wideForward(const Unit* pSrc, int32_t len, const Unit* pNeedle, int32_t needleLen,
                     int32_t (*narrow)(const Unit*, int32_t, const Unit*, int32_t),
@@ -77,16 +109,16 @@ int32_t wideForward(const Unit* pSrc, int32_t len, const Unit* pNeedle, int32_t 
     const int32_t n = len - needleLen + 1;  // candidates 0 .. n-1
     if constexpr (!V::kMasked)
         if (n < W) return narrow(pSrc, len, pNeedle, needleLen);
-    const P probe(pNeedle, probeOffsets(pNeedle, needleLen));
+    const P probe(pNeedle, wideProbeOffsets(probeOffsets(pNeedle, needleLen), needleLen));
     const typename V::template Needle<Unit> needle(pNeedle, needleLen);
     int64_t spent = 0;
     int32_t c = 0, r;
-    // Two blocks per step and one branch for both, as in the 128-bit kernels.
+    // Two blocks per step and one branch for both, as in the 128-bit kernels; the candidates that
+    // pass are handled out of line, so the scan keeps its registers.
     for (; n - c >= 2 * W; c += 2 * W) {
         const Mask m0 = probe.block(pSrc + c), m1 = probe.block(pSrc + c + W);
         if (OZM_WIDE_LIKELY((m0 | m1) == 0)) continue;
-        if ((r = verifyUp<S>(pSrc, c, m0, needle, spent)) >= 0) return r;
-        if ((r = verifyUp<S>(pSrc, c + W, m1, needle, spent)) >= 0) return r;
+        if ((r = stepUp<S, W>(pSrc, c, m0, m1, needle, spent)) >= 0) return r;
         if (overBudget(spent, c + 2 * W, needleLen))
             return forwardFrom(pSrc, len, c + 2 * W, pNeedle, needleLen, twoWay);
     }
@@ -118,15 +150,14 @@ int32_t wideBackward(const Unit* pSrc, int32_t len, const Unit* pNeedle, int32_t
     const int32_t n = len - needleLen + 1;
     if constexpr (!V::kMasked)
         if (n < W) return narrow(pSrc, len, pNeedle, needleLen);
-    const P probe(pNeedle, probeOffsets(pNeedle, needleLen));
+    const P probe(pNeedle, wideProbeOffsets(probeOffsets(pNeedle, needleLen), needleLen));
     const typename V::template Needle<Unit> needle(pNeedle, needleLen);
     int64_t spent = 0;
     int32_t e = n, r;  // candidates 0 .. e-1 are still to be tested
     for (; e >= 2 * W; e -= 2 * W) {
         const Mask m0 = probe.block(pSrc + e - 2 * W), m1 = probe.block(pSrc + e - W);
         if (OZM_WIDE_LIKELY((m0 | m1) == 0)) continue;
-        if ((r = verifyDown<S>(pSrc, e - W, m1, needle, spent)) >= 0) return r;
-        if ((r = verifyDown<S>(pSrc, e - 2 * W, m0, needle, spent)) >= 0) return r;
+        if ((r = stepDown<S, W>(pSrc, e - 2 * W, m0, m1, needle, spent)) >= 0) return r;
         if (overBudget(spent, n - (e - 2 * W), needleLen))
             return backwardTo(pSrc, e - 2 * W, pNeedle, needleLen, twoWay);
     }
