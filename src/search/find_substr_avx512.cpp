@@ -18,6 +18,7 @@ inline __m512i set1(uint16_t u) { return _mm512_set1_epi16(static_cast<short>(u)
 
 struct Avx512 {
     static constexpr bool kMasked = true;
+    static constexpr int32_t kBlocksPerStep = 4;
 
     template <typename Unit>
     struct Probe;
@@ -67,16 +68,18 @@ struct Avx512::Probe<uint8_t> {
     static constexpr int kShift = 0;
     Probe(const uint8_t* pNeedle, WideProbeOffsets o)
         : o1(o.o1), o2(o.o2), o3(o.o3), v1(set1(pNeedle[o1])), v2(set1(pNeedle[o2])), v3(set1(pNeedle[o3])) {}
+    // Independent compares joined in the mask registers: a compare masked by another's result
+    // would wait for it.
     Mask block(const uint8_t* p) const {
-        const __mmask64 m = _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p + o1), v1),
-                                                        _mm512_loadu_si512(p + o2), v2);
-        return _mm512_mask_cmpeq_epi8_mask(m, _mm512_loadu_si512(p + o3), v3);
+        return _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p + o1), v1) &
+               _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p + o2), v2) &
+               _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p + o3), v3);
     }
     Mask part(const uint8_t* p, int32_t count) const {
         const __mmask64 k = lowBits64(count);
-        const __mmask64 m = _mm512_mask_cmpeq_epi8_mask(
-            _mm512_mask_cmpeq_epi8_mask(k, _mm512_maskz_loadu_epi8(k, p + o1), v1), _mm512_maskz_loadu_epi8(k, p + o2), v2);
-        return _mm512_mask_cmpeq_epi8_mask(m, _mm512_maskz_loadu_epi8(k, p + o3), v3);
+        return _mm512_mask_cmpeq_epi8_mask(k, _mm512_maskz_loadu_epi8(k, p + o1), v1) &
+               _mm512_mask_cmpeq_epi8_mask(k, _mm512_maskz_loadu_epi8(k, p + o2), v2) &
+               _mm512_mask_cmpeq_epi8_mask(k, _mm512_maskz_loadu_epi8(k, p + o3), v3);
     }
     int32_t o1, o2, o3;
     __m512i v1, v2, v3;
@@ -91,44 +94,80 @@ struct Avx512::Probe<uint16_t> {
         : o1(o.o1), o2(o.o2), o3(o.o3), v1(set1(unitAt(pNeedle + o1))), v2(set1(unitAt(pNeedle + o2))),
           v3(set1(unitAt(pNeedle + o3))) {}
     Mask block(const uint16_t* p) const {
-        const __mmask32 m = _mm512_mask_cmpeq_epi16_mask(_mm512_cmpeq_epi16_mask(_mm512_loadu_si512(p + o1), v1),
-                                                         _mm512_loadu_si512(p + o2), v2);
-        return _mm512_mask_cmpeq_epi16_mask(m, _mm512_loadu_si512(p + o3), v3);
+        return _mm512_cmpeq_epi16_mask(_mm512_loadu_si512(p + o1), v1) &
+               _mm512_cmpeq_epi16_mask(_mm512_loadu_si512(p + o2), v2) &
+               _mm512_cmpeq_epi16_mask(_mm512_loadu_si512(p + o3), v3);
     }
     Mask part(const uint16_t* p, int32_t count) const {
         const __mmask32 k = _bzhi_u32(~0u, static_cast<uint32_t>(count));
-        const __mmask32 m = _mm512_mask_cmpeq_epi16_mask(
-            _mm512_mask_cmpeq_epi16_mask(k, _mm512_maskz_loadu_epi16(k, p + o1), v1),
-            _mm512_maskz_loadu_epi16(k, p + o2), v2);
-        return _mm512_mask_cmpeq_epi16_mask(m, _mm512_maskz_loadu_epi16(k, p + o3), v3);
+        return _mm512_mask_cmpeq_epi16_mask(k, _mm512_maskz_loadu_epi16(k, p + o1), v1) &
+               _mm512_mask_cmpeq_epi16_mask(k, _mm512_maskz_loadu_epi16(k, p + o2), v2) &
+               _mm512_mask_cmpeq_epi16_mask(k, _mm512_maskz_loadu_epi16(k, p + o3), v3);
     }
     int32_t o1, o2, o3;
     __m512i v1, v2, v3;
 };
+
+// Texts of at most one block of candidates: one masked block of three probes (the needle's first,
+// middle and last units), without choosing them by commonness or keeping a budget, since fewer
+// than one block of verifications is bounded anyway. Needles of up to three units are matched by
+// the probes alone.
+template <typename Unit, bool Backward>
+int32_t oneBlock(const Unit* pSrc, int32_t len, const Unit* pNeedle, int32_t needleLen) {
+    const int32_t n = len - needleLen + 1;
+    // Three independent compares joined at the end: the shortest chain from the loads.
+    uint64_t m;
+    if constexpr (sizeof(Unit) == 1) {
+        const __mmask64 k = lowBits64(n);
+        const __mmask64 m0 = _mm512_mask_cmpeq_epi8_mask(k, _mm512_maskz_loadu_epi8(k, pSrc), set1(pNeedle[0]));
+        const __mmask64 m1 = _mm512_mask_cmpeq_epi8_mask(k, _mm512_maskz_loadu_epi8(k, pSrc + needleLen - 1),
+                                                         set1(pNeedle[needleLen - 1]));
+        const __mmask64 m2 = _mm512_mask_cmpeq_epi8_mask(k, _mm512_maskz_loadu_epi8(k, pSrc + needleLen / 2),
+                                                         set1(pNeedle[needleLen / 2]));
+        m = m0 & m1 & m2;
+    } else {
+        const __mmask32 k = _bzhi_u32(~0u, static_cast<uint32_t>(n));
+        const __mmask32 m0 = _mm512_mask_cmpeq_epi16_mask(k, _mm512_maskz_loadu_epi16(k, pSrc), set1(unitAt(pNeedle)));
+        const __mmask32 m1 = _mm512_mask_cmpeq_epi16_mask(k, _mm512_maskz_loadu_epi16(k, pSrc + needleLen - 1),
+                                                          set1(unitAt(pNeedle + needleLen - 1)));
+        const __mmask32 m2 = _mm512_mask_cmpeq_epi16_mask(k, _mm512_maskz_loadu_epi16(k, pSrc + needleLen / 2),
+                                                          set1(unitAt(pNeedle + needleLen / 2)));
+        m = m0 & m1 & m2;
+    }
+    if (m == 0) return -1;
+    if (needleLen <= 3) return Backward ? highestBit(m) : lowestBit(m);
+    const Avx512::Needle<Unit> needle(pNeedle, needleLen);
+    int64_t spent = 0;
+    return Backward ? verifyDown<0>(pSrc, 0, m, needle, spent) : verifyUp<0>(pSrc, 0, m, needle, spent);
+}
 
 }  // namespace
 
 int32_t find_8u_avx512(const uint8_t* pSrc, int32_t len, const uint8_t* pNeedle, int32_t needleLen) {
     if (needleLen == 0 || needleLen > len) return -1;
     if (needleLen == 1) return findC_8u(pSrc, len, pNeedle[0]);
+    if (len - needleLen < 64) return oneBlock<uint8_t, false>(pSrc, len, pNeedle, needleLen);
     return wideForward<Avx512>(pSrc, len, pNeedle, needleLen, find_8u, findTwoWay_8u);
 }
 
 int32_t findRev_8u_avx512(const uint8_t* pSrc, int32_t len, const uint8_t* pNeedle, int32_t needleLen) {
     if (needleLen == 0 || needleLen > len) return -1;
     if (needleLen == 1) return findRevC_8u(pSrc, len, pNeedle[0]);
+    if (len - needleLen < 64) return oneBlock<uint8_t, true>(pSrc, len, pNeedle, needleLen);
     return wideBackward<Avx512>(pSrc, len, pNeedle, needleLen, findRev_8u, findRevTwoWay_8u);
 }
 
 int32_t find_16u_avx512(const uint16_t* pSrc, int32_t len, const uint16_t* pNeedle, int32_t needleLen) {
     if (needleLen == 0 || needleLen > len) return -1;
     if (needleLen == 1) return findC_16u(pSrc, len, unitAt(pNeedle));
+    if (len - needleLen < 32) return oneBlock<uint16_t, false>(pSrc, len, pNeedle, needleLen);
     return wideForward<Avx512>(pSrc, len, pNeedle, needleLen, find_16u, findTwoWay_16u);
 }
 
 int32_t findRev_16u_avx512(const uint16_t* pSrc, int32_t len, const uint16_t* pNeedle, int32_t needleLen) {
     if (needleLen == 0 || needleLen > len) return -1;
     if (needleLen == 1) return findRevC_16u(pSrc, len, unitAt(pNeedle));
+    if (len - needleLen < 32) return oneBlock<uint16_t, true>(pSrc, len, pNeedle, needleLen);
     return wideBackward<Avx512>(pSrc, len, pNeedle, needleLen, findRev_16u, findRevTwoWay_16u);
 }
 

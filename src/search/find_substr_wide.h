@@ -10,7 +10,7 @@
 // costs little beside the mispredicted branches of the candidates it lets through, and random
 // text passes three probes about 26 times less often than two.
 //
-// V provides, for a unit type:
+// V provides kBlocksPerStep, the blocks the main loop tests per branch, and for a unit type:
 //   Probe<Unit>    kBlock candidates per block, kShift (bit j << kShift of a mask is candidate
 //                  j), a Mask type; block(p) tests candidates p .. p + kBlock-1, reading nothing
 //                  beyond the last unit of candidate p + kBlock-1's occurrence; with kMasked,
@@ -74,20 +74,22 @@ inline int32_t verifyDown(const Unit* pSrc, int32_t base, Mask m, const N& needl
     return -1;
 }
 
-// The candidates of a step of two blocks at c that passed the filter (m0 for the first block, m1
-// for the second): the lowest (highest) that verifies, or -1.
-template <int Shift, int32_t W, typename Mask, typename N, typename Unit>
-__attribute__((noinline)) int32_t stepUp(const Unit* pSrc, int32_t c, Mask m0, Mask m1, const N& needle,
+// The candidates of a step of K blocks at c that passed the filter (m[j] for block j): the lowest
+// (highest) that verifies, or -1.
+template <int Shift, int32_t W, int32_t K, typename Mask, typename N, typename Unit>
+__attribute__((noinline)) int32_t stepUp(const Unit* pSrc, int32_t c, const Mask* m, const N& needle,
                                          int64_t& spent) {
-    const int32_t r = verifyUp<Shift>(pSrc, c, m0, needle, spent);
-    return r >= 0 ? r : verifyUp<Shift>(pSrc, c + W, m1, needle, spent);
+    for (int32_t j = 0; j < K; ++j)
+        if (const int32_t r = verifyUp<Shift>(pSrc, c + j * W, m[j], needle, spent); r >= 0) return r;
+    return -1;
 }
 
-template <int Shift, int32_t W, typename Mask, typename N, typename Unit>
-__attribute__((noinline)) int32_t stepDown(const Unit* pSrc, int32_t c, Mask m0, Mask m1, const N& needle,
+template <int Shift, int32_t W, int32_t K, typename Mask, typename N, typename Unit>
+__attribute__((noinline)) int32_t stepDown(const Unit* pSrc, int32_t c, const Mask* m, const N& needle,
                                            int64_t& spent) {
-    const int32_t r = verifyDown<Shift>(pSrc, c + W, m1, needle, spent);
-    return r >= 0 ? r : verifyDown<Shift>(pSrc, c, m0, needle, spent);
+    for (int32_t j = K - 1; j >= 0; --j)
+        if (const int32_t r = verifyDown<Shift>(pSrc, c + j * W, m[j], needle, spent); r >= 0) return r;
+    return -1;
 }
 
 // The probe positions: the two of the 128-bit kernels and a third, near the needle's middle and
@@ -98,8 +100,9 @@ inline WideProbeOffsets wideProbeOffsets(ProbeOffsets o, int32_t needleLen) {
     return {o.o1, o.o2, needleLen > 2 ? o3 : o.o2};
 }
 
+// Out of line, so that the exports' short paths carry none of its registers.
 template <typename V, typename Unit>
-int32_t wideForward(const Unit* pSrc, int32_t len, const Unit* pNeedle, int32_t needleLen,
+__attribute__((noinline)) int32_t wideForward(const Unit* pSrc, int32_t len, const Unit* pNeedle, int32_t needleLen,
                     int32_t (*narrow)(const Unit*, int32_t, const Unit*, int32_t),
                     int32_t (*twoWay)(const Unit*, int32_t, const Unit*, int32_t)) {
     using P = typename V::template Probe<Unit>;
@@ -113,20 +116,20 @@ int32_t wideForward(const Unit* pSrc, int32_t len, const Unit* pNeedle, int32_t 
     const typename V::template Needle<Unit> needle(pNeedle, needleLen);
     int64_t spent = 0;
     int32_t c = 0, r;
-    // Two blocks per step and one branch for both, as in the 128-bit kernels; the candidates that
+    // K blocks per step and one branch for all, as in the 128-bit kernels; the candidates that
     // pass are handled out of line, so the scan keeps its registers.
-    for (; n - c >= 2 * W; c += 2 * W) {
-        const Mask m0 = probe.block(pSrc + c), m1 = probe.block(pSrc + c + W);
-        if (OZM_WIDE_LIKELY((m0 | m1) == 0)) continue;
-        if ((r = stepUp<S, W>(pSrc, c, m0, m1, needle, spent)) >= 0) return r;
-        if (overBudget(spent, c + 2 * W, needleLen))
-            return forwardFrom(pSrc, len, c + 2 * W, pNeedle, needleLen, twoWay);
+    constexpr int32_t K = V::kBlocksPerStep;
+    for (; n - c >= K * W; c += K * W) {
+        Mask m[K], any = 0;
+        for (int32_t j = 0; j < K; ++j) any |= m[j] = probe.block(pSrc + c + j * W);
+        if (OZM_WIDE_LIKELY(any == 0)) continue;
+        if ((r = stepUp<S, W, K>(pSrc, c, m, needle, spent)) >= 0) return r;
+        if (overBudget(spent, c + K * W, needleLen))
+            return forwardFrom(pSrc, len, c + K * W, pNeedle, needleLen, twoWay);
     }
-    if (n - c >= W) {
+    for (; n - c >= W; c += W)
         if (const Mask m = probe.block(pSrc + c); m != 0 && (r = verifyUp<S>(pSrc, c, m, needle, spent)) >= 0)
             return r;
-        c += W;
-    }
     const int32_t rest = n - c;  // fewer than W
     if (rest == 0) return -1;
     Mask m;
@@ -140,7 +143,7 @@ int32_t wideForward(const Unit* pSrc, int32_t len, const Unit* pNeedle, int32_t 
 }
 
 template <typename V, typename Unit>
-int32_t wideBackward(const Unit* pSrc, int32_t len, const Unit* pNeedle, int32_t needleLen,
+__attribute__((noinline)) int32_t wideBackward(const Unit* pSrc, int32_t len, const Unit* pNeedle, int32_t needleLen,
                      int32_t (*narrow)(const Unit*, int32_t, const Unit*, int32_t),
                      int32_t (*twoWay)(const Unit*, int32_t, const Unit*, int32_t)) {
     using P = typename V::template Probe<Unit>;
@@ -154,18 +157,18 @@ int32_t wideBackward(const Unit* pSrc, int32_t len, const Unit* pNeedle, int32_t
     const typename V::template Needle<Unit> needle(pNeedle, needleLen);
     int64_t spent = 0;
     int32_t e = n, r;  // candidates 0 .. e-1 are still to be tested
-    for (; e >= 2 * W; e -= 2 * W) {
-        const Mask m0 = probe.block(pSrc + e - 2 * W), m1 = probe.block(pSrc + e - W);
-        if (OZM_WIDE_LIKELY((m0 | m1) == 0)) continue;
-        if ((r = stepDown<S, W>(pSrc, e - 2 * W, m0, m1, needle, spent)) >= 0) return r;
-        if (overBudget(spent, n - (e - 2 * W), needleLen))
-            return backwardTo(pSrc, e - 2 * W, pNeedle, needleLen, twoWay);
+    constexpr int32_t K = V::kBlocksPerStep;
+    for (; e >= K * W; e -= K * W) {
+        Mask m[K], any = 0;
+        for (int32_t j = 0; j < K; ++j) any |= m[j] = probe.block(pSrc + e - K * W + j * W);
+        if (OZM_WIDE_LIKELY(any == 0)) continue;
+        if ((r = stepDown<S, W, K>(pSrc, e - K * W, m, needle, spent)) >= 0) return r;
+        if (overBudget(spent, n - (e - K * W), needleLen))
+            return backwardTo(pSrc, e - K * W, pNeedle, needleLen, twoWay);
     }
-    if (e >= W) {
-        e -= W;
-        if (const Mask m = probe.block(pSrc + e); m != 0 && (r = verifyDown<S>(pSrc, e, m, needle, spent)) >= 0)
+    for (; e >= W; e -= W)
+        if (const Mask m = probe.block(pSrc + e - W); m != 0 && (r = verifyDown<S>(pSrc, e - W, m, needle, spent)) >= 0)
             return r;
-    }
     if (e == 0) return -1;
     Mask m;
     if constexpr (V::kMasked) {
