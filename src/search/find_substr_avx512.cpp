@@ -108,13 +108,27 @@ struct Avx512::Probe<uint16_t> {
     __m512i v1, v2, v3;
 };
 
-// Texts of at most one block of candidates: one masked block of three probes (the needle's first,
-// middle and last units), without choosing them by commonness or keeping a budget, since fewer
-// than one block of verifications is bounded anyway. Needles of up to three units are matched by
-// the probes alone.
+// The third probe of a short text: the unit nearest either end of the needle, within eight of
+// it, that differs from both the first and the last (in "a...aba" the "b"), else the middle one.
+template <typename Unit>
+inline int32_t oddProbe(const Unit* pNeedle, int32_t needleLen) {
+    const Unit first = unitAt(pNeedle), last = unitAt(pNeedle + needleLen - 1);
+    for (int32_t k = 1; k <= 8 && 2 * k < needleLen; ++k) {
+        const Unit a = unitAt(pNeedle + k), b = unitAt(pNeedle + needleLen - 1 - k);
+        if (a != first && a != last) return k;
+        if (b != first && b != last) return needleLen - 1 - k;
+    }
+    return needleLen / 2;
+}
+
+// Texts of at most one block of candidates: one masked block of three probes (the needle's first
+// and last units and oddProbe's), without choosing them by commonness or keeping a budget, since
+// fewer than one block of verifications is bounded anyway. Needles of up to three units are
+// matched by the probes alone.
 template <typename Unit, bool Backward>
 int32_t oneBlock(const Unit* pSrc, int32_t len, const Unit* pNeedle, int32_t needleLen) {
     const int32_t n = len - needleLen + 1;
+    const int32_t o3 = needleLen <= 3 ? needleLen / 2 : oddProbe(pNeedle, needleLen);
     // Three independent compares joined at the end: the shortest chain from the loads.
     uint64_t m;
     if constexpr (sizeof(Unit) == 1) {
@@ -122,16 +136,16 @@ int32_t oneBlock(const Unit* pSrc, int32_t len, const Unit* pNeedle, int32_t nee
         const __mmask64 m0 = _mm512_mask_cmpeq_epi8_mask(k, _mm512_maskz_loadu_epi8(k, pSrc), set1(pNeedle[0]));
         const __mmask64 m1 = _mm512_mask_cmpeq_epi8_mask(k, _mm512_maskz_loadu_epi8(k, pSrc + needleLen - 1),
                                                          set1(pNeedle[needleLen - 1]));
-        const __mmask64 m2 = _mm512_mask_cmpeq_epi8_mask(k, _mm512_maskz_loadu_epi8(k, pSrc + needleLen / 2),
-                                                         set1(pNeedle[needleLen / 2]));
+        const __mmask64 m2 =
+            _mm512_mask_cmpeq_epi8_mask(k, _mm512_maskz_loadu_epi8(k, pSrc + o3), set1(pNeedle[o3]));
         m = m0 & m1 & m2;
     } else {
         const __mmask32 k = _bzhi_u32(~0u, static_cast<uint32_t>(n));
         const __mmask32 m0 = _mm512_mask_cmpeq_epi16_mask(k, _mm512_maskz_loadu_epi16(k, pSrc), set1(unitAt(pNeedle)));
         const __mmask32 m1 = _mm512_mask_cmpeq_epi16_mask(k, _mm512_maskz_loadu_epi16(k, pSrc + needleLen - 1),
                                                           set1(unitAt(pNeedle + needleLen - 1)));
-        const __mmask32 m2 = _mm512_mask_cmpeq_epi16_mask(k, _mm512_maskz_loadu_epi16(k, pSrc + needleLen / 2),
-                                                          set1(unitAt(pNeedle + needleLen / 2)));
+        const __mmask32 m2 =
+            _mm512_mask_cmpeq_epi16_mask(k, _mm512_maskz_loadu_epi16(k, pSrc + o3), set1(unitAt(pNeedle + o3)));
         m = m0 & m1 & m2;
     }
     if (m == 0) return -1;
