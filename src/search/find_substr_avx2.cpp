@@ -17,13 +17,6 @@ inline __m256i loadu(const void* p) { return _mm256_loadu_si256(static_cast<cons
 
 inline uint32_t mask8(__m256i c) { return static_cast<uint32_t>(_mm256_movemask_epi8(c)); }
 
-template <typename T>
-inline T word(const uint8_t* p) {
-    T w;
-    memcpy(&w, p, sizeof w);
-    return w;
-}
-
 // a[0 .. len-1] == b[0 .. len-1] for 2 <= len < 32, by two loads from each that may overlap.
 inline bool sameShort(const uint8_t* a, const uint8_t* b, int32_t len) {
     if (len >= 16) {
@@ -33,11 +26,7 @@ inline bool sameShort(const uint8_t* a, const uint8_t* b, int32_t len) {
                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + len - 16)));
         return _mm_movemask_epi8(_mm_and_si128(x, y)) == 0xFFFF;
     }
-    if (len >= 8)
-        return ((word<uint64_t>(a) ^ word<uint64_t>(b)) | (word<uint64_t>(a + len - 8) ^ word<uint64_t>(b + len - 8))) == 0;
-    if (len >= 4)
-        return ((word<uint32_t>(a) ^ word<uint32_t>(b)) | (word<uint32_t>(a + len - 4) ^ word<uint32_t>(b + len - 4))) == 0;
-    return ((word<uint16_t>(a) ^ word<uint16_t>(b)) | (word<uint16_t>(a + len - 2) ^ word<uint16_t>(b + len - 2))) == 0;
+    return sameWords(a, b, len);
 }
 
 struct Avx2 {

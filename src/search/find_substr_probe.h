@@ -1,6 +1,6 @@
 // The filter and fallback rules every vector substring kernel shares: which two units of the
-// needle the filter compares, and when failed verifications hand the rest of a search to the
-// two-way algorithm. Kernels of every width include it, each compiled for its own instruction set,
+// needle the filter compares, when failed verifications hand the rest of a search to the two-way
+// algorithm, and the compare of short needles. Kernels of every width include it, each compiled for its own instruction set,
 // so everything here has internal linkage: no out-of-line copy built for one set can stand in for
 // another's.
 #pragma once
@@ -17,6 +17,23 @@ inline Unit unitAt(const Unit* p) {
     Unit u;
     memcpy(&u, p, sizeof u);
     return u;
+}
+
+template <typename T>
+inline T word(const uint8_t* p) {
+    T w;
+    memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// a[0 .. len-1] == b[0 .. len-1] for 2 <= len < 16, inline, by two loads from each that may
+// overlap: short needles fail their verification without a call.
+inline bool sameWords(const uint8_t* a, const uint8_t* b, int32_t len) {
+    if (len >= 8)
+        return ((word<uint64_t>(a) ^ word<uint64_t>(b)) | (word<uint64_t>(a + len - 8) ^ word<uint64_t>(b + len - 8))) == 0;
+    if (len >= 4)
+        return ((word<uint32_t>(a) ^ word<uint32_t>(b)) | (word<uint32_t>(a + len - 4) ^ word<uint32_t>(b + len - 4))) == 0;
+    return ((word<uint16_t>(a) ^ word<uint16_t>(b)) | (word<uint16_t>(a + len - 2) ^ word<uint16_t>(b + len - 2))) == 0;
 }
 
 // How common each byte is in text, coarsely (higher is more common): the filter prefers the

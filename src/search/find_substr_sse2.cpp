@@ -75,23 +75,6 @@ bool sameBytes(const uint8_t* pText, const uint8_t* pNeedle, int32_t needleLen) 
     return true;
 }
 
-template <typename T>
-inline T word(const uint8_t* p) {
-    T w;
-    memcpy(&w, p, sizeof w);
-    return w;
-}
-
-// a[0 .. len-1] == b[0 .. len-1] for 2 <= len < 16, inline, by two loads from each that may
-// overlap: short needles fail their verification without a call.
-inline bool sameShort(const uint8_t* a, const uint8_t* b, int32_t len) {
-    if (len >= 8)
-        return ((word<uint64_t>(a) ^ word<uint64_t>(b)) | (word<uint64_t>(a + len - 8) ^ word<uint64_t>(b + len - 8))) == 0;
-    if (len >= 4)
-        return ((word<uint32_t>(a) ^ word<uint32_t>(b)) | (word<uint32_t>(a + len - 4) ^ word<uint32_t>(b + len - 4))) == 0;
-    return ((word<uint16_t>(a) ^ word<uint16_t>(b)) | (word<uint16_t>(a + len - 2) ^ word<uint16_t>(b + len - 2))) == 0;
-}
-
 // The two probe positions of a needle, each broadcast (bytes) into a vector.
 struct Probe8 {
     Probe8(const uint8_t* pNeedle, int32_t needleLen) : Probe8(pNeedle, probeOffsets(pNeedle, needleLen)) {}
@@ -135,7 +118,7 @@ struct Needle {
             spent += 16;
             return false;
         }
-        if (len < 16 ? sameShort(pText, bytes, len) : sameBytes(pText, bytes, len)) return true;
+        if (len < 16 ? sameWords(pText, bytes, len) : sameBytes(pText, bytes, len)) return true;
         spent += len;
         return false;
     }
