@@ -1,5 +1,8 @@
-// Latin case conversion next to a plain loop and std::transform with tolower; Unicode case
-// conversion next to ICU's u_strToLower/u_strToUpper (root locale). ICU does the full mapping
+// Latin case conversion next to a plain loop, std::transform with tolower and StringZilla's AVX2
+// and AVX-512 byte lookups (sz_lookup_haswell, sz_lookup_icelake, with a lowercase table); Unicode
+// case conversion next to ICU's u_strToLower/u_strToUpper (root locale). Case-insensitive
+// comparison next to glibc's strncasecmp. Run once as is and once with OZMBQ_LEVEL=sse2 for the
+// 128-bit kernels. ICU does the full mapping
 // (one-to-many, context, locale), a larger job than the one-to-one table, so its figure is a
 // reference point, not a like-for-like peer.
 #include <benchmark/benchmark.h>
@@ -10,6 +13,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "case_peers.h"
 #include "ozmbq.h"
 #include "plain_loops.h"
 #if OZM_HAVE_ICU
@@ -46,7 +50,7 @@ OZM_PLAIN_LOOP void plainLower16(const uint16_t* s, uint16_t* d, size_t n) {
     for (size_t i = 0; i < n; ++i) d[i] = (s[i] >= 'A' && s[i] <= 'Z') ? static_cast<uint16_t>(s[i] + 32) : s[i];
 }
 
-void sizes(benchmark::internal::Benchmark* b) { b->Arg(64)->Arg(4096)->Arg(1 << 20); }
+using ozmbench::sizes;
 
 // Latin case: sizes in bytes; the 16-bit text holds the same letters as units.
 template <typename Unit>
@@ -81,6 +85,29 @@ void BM_transformTolower_8u(benchmark::State& state) {
         std::transform(s, s + n, d, [](uint8_t c) { return static_cast<uint8_t>(tolower(c)); });
     });
 }
+
+#if OZM_BENCH_SZ
+struct LowerTable {
+    char lut[256];
+    LowerTable() {
+        for (int c = 0; c < 256; ++c) lut[c] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    }
+};
+void BM_sz_lookup_haswell(benchmark::State& state) {
+    static const LowerTable t;
+    runLatin<uint8_t>(state, [](const uint8_t* s, uint8_t* d, size_t n) { sz_lookup_haswell((sz_ptr_t)d, n, (sz_cptr_t)s, t.lut); });
+}
+void BM_sz_lookup_icelake(benchmark::State& state) {
+    static const LowerTable t;
+    if (!ozmbench::hasAvx512Vbmi()) {
+        state.SkipWithError("no AVX-512 VBMI");
+        return;
+    }
+    runLatin<uint8_t>(state, [](const uint8_t* s, uint8_t* d, size_t n) { sz_lookup_icelake((sz_ptr_t)d, n, (sz_cptr_t)s, t.lut); });
+}
+BENCHMARK(BM_sz_lookup_haswell)->Apply(sizes);
+BENCHMARK(BM_sz_lookup_icelake)->Apply(sizes);
+#endif
 
 BENCHMARK(BM_ours<uint8_t, ozmsLowercaseLatin_8u>)->Name("BM_ozmsLowercaseLatin_8u")->Apply(sizes);
 BENCHMARK(BM_ozmsLowercaseLatin_8u_I)->Apply(sizes);

@@ -1,12 +1,16 @@
-// Compare and Equal next to memcmp, std::u16string_view::compare and ICU's u_memcmp, on two
-// equal strings that differ only in their last unit (the whole input is read).
+// Compare and Equal next to glibc's memcmp (its ifunc-chosen kernel), StringZilla's AVX2 and
+// AVX-512 order and equal kernels by name, std::u16string_view::compare and ICU's u_memcmp, on
+// two equal strings that differ only in their last unit (the whole input is read). Sizes are in
+// bytes; 16-bit strings hold half as many units. Run once as is and once with OZMBQ_LEVEL=sse2
+// for the 128-bit kernels.
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
 #include <string.h>
 
 #include <string_view>
-#include <vector>
 
+#include "case_peers.h"
 #include "ozmbq.h"
 #if OZM_HAVE_ICU
 #include <unicode/ustring.h>
@@ -14,24 +18,33 @@
 
 namespace {
 
+using ozmbench::sizes;
+
+// Two 64-byte aligned strings of `bytes`, equal but for the last unit.
 template <typename Unit>
 struct Pair {
-    std::vector<Unit> a, b;
-    explicit Pair(size_t n) : a(n), b(n) {
+    Unit* a;
+    Unit* b;
+    size_t n;
+    explicit Pair(size_t bytes) : n(bytes / sizeof(Unit)) {
+        a = static_cast<Unit*>(aligned_alloc(64, bytes + 64));
+        b = static_cast<Unit*>(aligned_alloc(64, bytes + 64));
         for (size_t i = 0; i < n; ++i) a[i] = b[i] = static_cast<Unit>('a' + i % 26);
         b[n - 1] = static_cast<Unit>(b[n - 1] + 1);
     }
+    ~Pair() {
+        free(a);
+        free(b);
+    }
 };
 
-void args(benchmark::internal::Benchmark* b) { b->Arg(64)->Arg(4096)->Arg(1 << 20); }
-
-// Sizes are in bytes; 16-bit strings hold half as many units.
 template <typename Unit, ozmStatus (*F)(const Unit*, const Unit*, int32_t, int32_t*)>
 void BM_ours(benchmark::State& state) {
-    Pair<Unit> p(state.range(0) / sizeof(Unit));
+    Pair<Unit> p(state.range(0));
     int32_t r = 0;
     for (auto _ : state) {
-        F(p.a.data(), p.b.data(), static_cast<int32_t>(p.a.size()), &r);
+        benchmark::DoNotOptimize(p.a);
+        F(p.a, p.b, static_cast<int32_t>(p.n), &r);
         benchmark::DoNotOptimize(r);
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
@@ -40,10 +53,10 @@ void BM_ours(benchmark::State& state) {
 // A peer called as int(a, b, units).
 template <typename Unit, typename Peer>
 void runPeer(benchmark::State& state, Peer peer) {
-    Pair<Unit> p(state.range(0) / sizeof(Unit));
+    Pair<Unit> p(state.range(0));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(p.a.data());
-        int r = peer(p.a.data(), p.b.data(), p.a.size());
+        benchmark::DoNotOptimize(p.a);
+        int r = peer(p.a, p.b, p.n);
         benchmark::DoNotOptimize(r);
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
@@ -60,14 +73,42 @@ void BM_u16string_view_compare(benchmark::State& state) {
 void BM_icu_u_memcmp(benchmark::State& state) {
     runPeer<UChar>(state, [](const UChar* a, const UChar* b, size_t n) { return u_memcmp(a, b, static_cast<int32_t>(n)); });
 }
-BENCHMARK(BM_icu_u_memcmp)->Apply(args);
+BENCHMARK(BM_icu_u_memcmp)->Apply(sizes);
 #endif
 
-BENCHMARK(BM_ours<uint8_t, ozmsCompare_8u>)->Name("BM_ozmsCompare_8u")->Apply(args);
-BENCHMARK(BM_ours<uint8_t, ozmsEqual_8u>)->Name("BM_ozmsEqual_8u")->Apply(args);
-BENCHMARK(BM_memcmp)->Apply(args);
-BENCHMARK(BM_ours<uint16_t, ozmsCompare_16u>)->Name("BM_ozmsCompare_16u")->Apply(args);
-BENCHMARK(BM_ours<uint16_t, ozmsEqual_16u>)->Name("BM_ozmsEqual_16u")->Apply(args);
-BENCHMARK(BM_u16string_view_compare)->Apply(args);
+#if OZM_BENCH_SZ
+// StringZilla compares bytes; for 16-bit strings its equal kernel is the like-for-like job.
+template <typename Kernel>
+void runSz(benchmark::State& state, bool avx512, Kernel kernel) {
+    if (avx512 && !ozmbench::hasAvx512()) {
+        state.SkipWithError("no AVX-512");
+        return;
+    }
+    runPeer<uint8_t>(state, kernel);
+}
+void BM_sz_order_haswell(benchmark::State& s) {
+    runSz(s, false, [](const uint8_t* a, const uint8_t* b, size_t n) { return (int)sz_order_haswell((sz_cptr_t)a, n, (sz_cptr_t)b, n); });
+}
+void BM_sz_order_skylake(benchmark::State& s) {
+    runSz(s, true, [](const uint8_t* a, const uint8_t* b, size_t n) { return (int)sz_order_skylake((sz_cptr_t)a, n, (sz_cptr_t)b, n); });
+}
+void BM_sz_equal_haswell(benchmark::State& s) {
+    runSz(s, false, [](const uint8_t* a, const uint8_t* b, size_t n) { return (int)sz_equal_haswell((sz_cptr_t)a, (sz_cptr_t)b, n); });
+}
+void BM_sz_equal_skylake(benchmark::State& s) {
+    runSz(s, true, [](const uint8_t* a, const uint8_t* b, size_t n) { return (int)sz_equal_skylake((sz_cptr_t)a, (sz_cptr_t)b, n); });
+}
+BENCHMARK(BM_sz_order_haswell)->Apply(sizes);
+BENCHMARK(BM_sz_order_skylake)->Apply(sizes);
+BENCHMARK(BM_sz_equal_haswell)->Apply(sizes);
+BENCHMARK(BM_sz_equal_skylake)->Apply(sizes);
+#endif
+
+BENCHMARK(BM_ours<uint8_t, ozmsCompare_8u>)->Name("BM_ozmsCompare_8u")->Apply(sizes);
+BENCHMARK(BM_ours<uint8_t, ozmsEqual_8u>)->Name("BM_ozmsEqual_8u")->Apply(sizes);
+BENCHMARK(BM_memcmp)->Apply(sizes);
+BENCHMARK(BM_ours<uint16_t, ozmsCompare_16u>)->Name("BM_ozmsCompare_16u")->Apply(sizes);
+BENCHMARK(BM_ours<uint16_t, ozmsEqual_16u>)->Name("BM_ozmsEqual_16u")->Apply(sizes);
+BENCHMARK(BM_u16string_view_compare)->Apply(sizes);
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The three hashes next to their plain recurrence loops (compiled with the vectoriser off, see
-// plain_loops.h), on text of 64 B, 4 KiB and 1 MiB without zero units.
+// plain_loops.h), on text of 64 B, 4 KiB, 256 KiB and 16 MiB without zero units. Run once as is
+// and once with OZMBQ_LEVEL=sse2 for the 128-bit kernels.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -35,7 +36,7 @@ OZM_PLAIN_LOOP uint32_t plainMSCS(const Unit* s, size_t n) {
     return h;
 }
 
-void sizes(benchmark::internal::Benchmark* b) { b->Arg(64)->Arg(4096)->Arg(1 << 20); }
+void sizes(benchmark::internal::Benchmark* b) { b->Arg(64)->Arg(4 << 10)->Arg(256 << 10)->Arg(16 << 20); }
 
 template <typename Unit, ozmStatus (*F)(const Unit*, int32_t, uint32_t*)>
 void BM_ours(benchmark::State& state) {

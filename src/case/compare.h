@@ -24,10 +24,21 @@ int32_t compare_16u_scalar(const uint16_t* a, const uint16_t* b, int32_t len);
 int32_t equal_8u_scalar(const uint8_t* a, const uint8_t* b, int32_t len);
 int32_t equal_16u_scalar(const uint16_t* a, const uint16_t* b, int32_t len);
 
-// The kernels the exports use: the vector ones on x86, the scalar ones in the portable build.
+// The 128-bit kernels: the vector ones on x86, the scalar ones in the portable build.
 int32_t compare_8u(const uint8_t* a, const uint8_t* b, int32_t len);
 int32_t compare_16u(const uint16_t* a, const uint16_t* b, int32_t len);
 int32_t equal_8u(const uint8_t* a, const uint8_t* b, int32_t len);
 int32_t equal_16u(const uint16_t* a, const uint16_t* b, int32_t len);
+
+#if OZM_WIDE
+int32_t compare_8u_avx2(const uint8_t* a, const uint8_t* b, int32_t len);
+int32_t compare_16u_avx2(const uint16_t* a, const uint16_t* b, int32_t len);
+int32_t equal_8u_avx2(const uint8_t* a, const uint8_t* b, int32_t len);
+int32_t equal_16u_avx2(const uint16_t* a, const uint16_t* b, int32_t len);
+int32_t compare_8u_avx512(const uint8_t* a, const uint8_t* b, int32_t len);
+int32_t compare_16u_avx512(const uint16_t* a, const uint16_t* b, int32_t len);
+int32_t equal_8u_avx512(const uint8_t* a, const uint8_t* b, int32_t len);
+int32_t equal_16u_avx512(const uint16_t* a, const uint16_t* b, int32_t len);
+#endif
 
 }  // namespace ozm

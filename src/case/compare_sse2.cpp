@@ -3,12 +3,12 @@
 // 64 bytes per step (four lane-wise equality tests folded into one mask test), then single
 // 16-byte blocks, then one final block that ends exactly at the last byte and overlaps bytes
 // already known equal, so no byte past the count is read. Inputs under 16 bytes use 8-, 4- and
-// 1-byte pieces. A 16-bit string's byte count is even, so the differing byte's unit is its
-// offset halved; unit addresses may be odd, which the unaligned loads accept.
+// 1-byte pieces.
 #include <emmintrin.h>
 #include <string.h>
 
 #include "case/compare.h"
+#include "case/compare_result.h"
 
 namespace ozm {
 namespace {
@@ -20,29 +20,11 @@ inline unsigned diffMask(const uint8_t* a, const uint8_t* b) {
 }
 
 // Offset of the first byte where a and b differ within n bytes, or n when they are equal.
-size_t firstDifference(const uint8_t* a, const uint8_t* b, size_t n) {
-    size_t i = 0;
-    if (n < 16) {
-        for (; i + 8 <= n; i += 8) {
-            uint64_t x, y;
-            memcpy(&x, a + i, 8);
-            memcpy(&y, b + i, 8);
-            if (x != y) return i + static_cast<size_t>(__builtin_ctzll(x ^ y) >> 3);
-        }
-        if (i + 4 <= n) {
-            uint32_t x, y;
-            memcpy(&x, a + i, 4);
-            memcpy(&y, b + i, 4);
-            if (x != y) return i + static_cast<size_t>(__builtin_ctz(x ^ y) >> 3);
-            i += 4;
-        }
-        for (; i < n; ++i)
-            if (a[i] != b[i]) return i;
-        return n;
-    }
+__attribute__((always_inline)) inline size_t firstDifference(const uint8_t* a, const uint8_t* b, size_t n) {
+    if (n < 16) return firstDifferenceShort(a, b, n);
     // One unaligned block, then b is read with aligned loads (which fold into the compares).
     if (unsigned m = diffMask(a, b)) return static_cast<size_t>(__builtin_ctz(m));
-    i = 16 - (reinterpret_cast<uintptr_t>(b) & 15);
+    size_t i = 16 - (reinterpret_cast<uintptr_t>(b) & 15);
     for (; i + 64 <= n; i += 64) {
         const __m128i* pb = reinterpret_cast<const __m128i*>(b + i);
         __m128i e0 = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)), _mm_load_si128(pb));
@@ -66,33 +48,11 @@ size_t firstDifference(const uint8_t* a, const uint8_t* b, size_t n) {
 
 }  // namespace
 
-int32_t compare_8u(const uint8_t* a, const uint8_t* b, int32_t len) {
-    size_t n = static_cast<size_t>(len);
-    size_t i = firstDifference(a, b, n);
-    return i == n ? 0 : static_cast<int32_t>(a[i]) - static_cast<int32_t>(b[i]);
-}
+using Kernels = ByteCompare<firstDifference>;
 
-int32_t compare_16u(const uint16_t* a, const uint16_t* b, int32_t len) {
-    size_t n = static_cast<size_t>(len) * 2;
-    size_t i = firstDifference(reinterpret_cast<const uint8_t*>(a), reinterpret_cast<const uint8_t*>(b), n);
-    if (i == n) return 0;
-    // The unit is read as two bytes: its address may be odd.
-    const uint8_t* pa = reinterpret_cast<const uint8_t*>(a) + (i & ~size_t(1));
-    const uint8_t* pb = reinterpret_cast<const uint8_t*>(b) + (i & ~size_t(1));
-    uint16_t x, y;
-    memcpy(&x, pa, 2);
-    memcpy(&y, pb, 2);
-    return static_cast<int32_t>(x) - static_cast<int32_t>(y);
-}
-
-int32_t equal_8u(const uint8_t* a, const uint8_t* b, int32_t len) {
-    size_t n = static_cast<size_t>(len);
-    return firstDifference(a, b, n) == n ? 1 : 0;
-}
-
-int32_t equal_16u(const uint16_t* a, const uint16_t* b, int32_t len) {
-    size_t n = static_cast<size_t>(len) * 2;
-    return firstDifference(reinterpret_cast<const uint8_t*>(a), reinterpret_cast<const uint8_t*>(b), n) == n ? 1 : 0;
-}
+int32_t compare_8u(const uint8_t* a, const uint8_t* b, int32_t len) { return Kernels::compare8(a, b, len); }
+int32_t compare_16u(const uint16_t* a, const uint16_t* b, int32_t len) { return Kernels::compare16(a, b, len); }
+int32_t equal_8u(const uint8_t* a, const uint8_t* b, int32_t len) { return Kernels::equal8(a, b, len); }
+int32_t equal_16u(const uint16_t* a, const uint16_t* b, int32_t len) { return Kernels::equal16(a, b, len); }
 
 }  // namespace ozm

@@ -16,4 +16,13 @@ int32_t compareFold_8u(const uint8_t* a, const uint8_t* b, int32_t len, uint8_t 
 int32_t compareFold_16u(const uint16_t* a, const uint16_t* b, int32_t len, uint16_t lo, uint16_t hi, uint16_t add);
 int32_t compareIgnoreCase_16u(const uint16_t* a, const uint16_t* b, int32_t len);
 
+#if OZM_WIDE
+int32_t compareFold_8u_avx2(const uint8_t* a, const uint8_t* b, int32_t len, uint8_t lo, uint8_t hi, uint8_t add);
+int32_t compareFold_16u_avx2(const uint16_t* a, const uint16_t* b, int32_t len, uint16_t lo, uint16_t hi, uint16_t add);
+int32_t compareIgnoreCase_16u_avx2(const uint16_t* a, const uint16_t* b, int32_t len);
+int32_t compareFold_8u_avx512(const uint8_t* a, const uint8_t* b, int32_t len, uint8_t lo, uint8_t hi, uint8_t add);
+int32_t compareFold_16u_avx512(const uint16_t* a, const uint16_t* b, int32_t len, uint16_t lo, uint16_t hi, uint16_t add);
+int32_t compareIgnoreCase_16u_avx512(const uint16_t* a, const uint16_t* b, int32_t len);
+#endif
+
 }  // namespace ozm

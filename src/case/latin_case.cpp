@@ -1,5 +1,6 @@
 // The eight Latin case conversions: argument checks, then the range-shift kernel of their width
-// with A-Z and +0x20 (lowercase) or a-z and -0x20 (uppercase).
+// with A-Z and +0x20 (lowercase) or a-z and -0x20 (uppercase), at the level granted.
+#include "case/kernel_level.h"
 #include "case/latin_case.h"
 
 #include "entry_decls.h"
@@ -7,10 +8,17 @@
 
 namespace {
 
-template <typename Unit, void (*Kernel)(const Unit*, Unit*, int32_t, Unit, Unit, Unit)>
+template <typename Unit>
+using ShiftKernel = void (*)(const Unit*, Unit*, int32_t, Unit, Unit, Unit);
+
+inline ShiftKernel<uint8_t> shiftKernel8() { return OZM_BY_LEVEL(ozm::shiftRange_8u); }
+inline ShiftKernel<uint16_t> shiftKernel16() { return OZM_BY_LEVEL(ozm::shiftRange_16u); }
+
+template <typename Unit, ShiftKernel<Unit> (*Choose)()>
 ozmStatus convert(const Unit* pSrc, Unit* pDst, int32_t len, bool lower) {
     if (pSrc == nullptr || pDst == nullptr) return ozmErrNullPtr;
     if (len < 0) return ozmErrLength;
+    const ShiftKernel<Unit> Kernel = Choose();
     if (lower)
         Kernel(pSrc, pDst, len, ozm::kLatinUpperFirst, ozm::kLatinUpperLast, ozm::kLatinCaseDelta);
     else
@@ -18,8 +26,8 @@ ozmStatus convert(const Unit* pSrc, Unit* pDst, int32_t len, bool lower) {
     return ozmOk;
 }
 
-constexpr auto convert8 = convert<uint8_t, ozm::shiftRange_8u>;
-constexpr auto convert16 = convert<uint16_t, ozm::shiftRange_16u>;
+constexpr auto convert8 = convert<uint8_t, shiftKernel8>;
+constexpr auto convert16 = convert<uint16_t, shiftKernel16>;
 
 }  // namespace
 

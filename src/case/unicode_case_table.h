@@ -19,18 +19,20 @@ extern OZM_HIDDEN const int32_t kCaseRecords[];
 constexpr int32_t kCaseHasUpper = 1 << 20;
 constexpr int32_t kCaseHasLower = 1 << 21;
 
-inline int32_t caseRecord(uint16_t u) { return kCaseRecords[kCaseBlocks[kCaseBlockStart[u >> 6] | (u & 63)]]; }
+// Static: the kernels built for the wider instruction sets include these too, and no copy of
+// theirs may stand in for another file's.
+static inline int32_t caseRecord(uint16_t u) { return kCaseRecords[kCaseBlocks[kCaseBlockStart[u >> 6] | (u & 63)]]; }
 
 // The difference to add for the lowercase (to subtract for the uppercase), 0 when unmapped.
-inline int32_t lowerDelta(uint16_t u) {
+static inline int32_t lowerDelta(uint16_t u) {
     int32_t r = caseRecord(u);
     return (r & kCaseHasLower) ? (r >> 22) : 0;
 }
-inline int32_t upperDelta(uint16_t u) {
+static inline int32_t upperDelta(uint16_t u) {
     int32_t r = caseRecord(u);
     return (r & kCaseHasUpper) ? (r >> 22) : 0;
 }
-inline uint16_t lowerUnit(uint16_t u) { return static_cast<uint16_t>(u + lowerDelta(u)); }
-inline uint16_t upperUnit(uint16_t u) { return static_cast<uint16_t>(u - upperDelta(u)); }
+static inline uint16_t lowerUnit(uint16_t u) { return static_cast<uint16_t>(u + lowerDelta(u)); }
+static inline uint16_t upperUnit(uint16_t u) { return static_cast<uint16_t>(u - upperDelta(u)); }
 
 }  // namespace ozm

@@ -24,4 +24,13 @@ uint32_t hashSJ2_16u(const uint16_t* src, int32_t len);
 uint32_t hashMSCS_8u(const uint8_t* src, int32_t len);
 uint32_t hashMSCS_16u(const uint16_t* src, int32_t len);
 
+// Only the multiply-by-31 hash has wider kernels: the shift hash reads at most the last 32 units
+// whatever the count, and the multiply-by-33 hash is one serial chain that may end at any zero.
+#if OZM_WIDE
+uint32_t hashSJ2_8u_avx2(const uint8_t* src, int32_t len);
+uint32_t hashSJ2_16u_avx2(const uint16_t* src, int32_t len);
+uint32_t hashSJ2_8u_avx512(const uint8_t* src, int32_t len);
+uint32_t hashSJ2_16u_avx512(const uint16_t* src, int32_t len);
+#endif
+
 }  // namespace ozm

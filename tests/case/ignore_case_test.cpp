@@ -1,7 +1,9 @@
 // Case-insensitive comparisons: checks, worked values, and every difference position of lengths
-// 1 to 160 at every alignment pair, against the unit-by-unit definition, on strings that differ
-// in case throughout.
+// 1 to 160 at every alignment pair (and longer lengths at a few), against the unit-by-unit
+// definition, on strings that differ in case throughout, at every kernel level.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "case/unicode_case_table.h"
 #include "frame/units.h"
@@ -9,6 +11,7 @@
 #include "ozmbq.h"
 #include "placement.h"
 #include "rng.h"
+#include "test_core.h"
 
 namespace {
 
@@ -43,13 +46,14 @@ Unit swapCase(Unit u, bool unicode) {
 }
 
 template <typename Unit>
-void sweep(ozmStatus(OZM_STDCALL* compare)(const Unit*, const Unit*, int32_t, int32_t*), bool unicode) {
+void sweep(ozmStatus(OZM_STDCALL* compare)(const Unit*, const Unit*, int32_t, int32_t*), bool unicode, int32_t minLen,
+           int32_t maxLen, std::initializer_list<unsigned> aligns) {
     int32_t (*fold)(int32_t) = unicode ? foldUnicode : foldLatin;
     ozmtest::GuardedRegion ra(4096), rb(4096);
     ozmtest::Rng rng;
-    for (int32_t len = 1; len <= 160; ++len) {
-        for (unsigned aa = 0; aa < 16; ++aa) {
-            for (unsigned ab = 0; ab < 16; ++ab) {
+    for (int32_t len = minLen; len <= maxLen; ++len) {
+        for (unsigned aa : aligns) {
+            for (unsigned ab : aligns) {
                 Unit* a = casetest::nearEnd<Unit>(ra, len, aa);
                 Unit* b = casetest::nearEnd<Unit>(rb, len, ab);
                 for (int32_t i = 0; i < len; ++i) {
@@ -122,6 +126,41 @@ TEST(IgnoreCase, WorkedValues) {
     EXPECT_EQ(cmp<W>(ozmsCompareIgnoreCase_16u, {0xFFFF}, {0x0000}), 65535);
 }
 
-TEST(IgnoreCase, EveryDifferencePositionLatin_8u) { sweep<uint8_t>(ozmsCompareIgnoreCaseLatin_8u, false); }
-TEST(IgnoreCase, EveryDifferencePositionLatin_16u) { sweep<uint16_t>(ozmsCompareIgnoreCaseLatin_16u, false); }
-TEST(IgnoreCase, EveryDifferencePositionUnicode_16u) { sweep<uint16_t>(ozmsCompareIgnoreCase_16u, true); }
+template <typename Unit>
+void sweepAtEveryLevel(ozmStatus(OZM_STDCALL* compare)(const Unit*, const Unit*, int32_t, int32_t*), bool unicode) {
+    static const std::initializer_list<unsigned> kEveryAlignment = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    ozmtest::forEachLevel([&](int32_t) {
+        sweep<Unit>(compare, unicode, 1, 160, kEveryAlignment);
+        sweep<Unit>(compare, unicode, 161, 300, {0, 5});
+    });
+}
+
+TEST(IgnoreCase, EveryDifferencePositionLatin_8u) { sweepAtEveryLevel<uint8_t>(ozmsCompareIgnoreCaseLatin_8u, false); }
+TEST(IgnoreCase, EveryDifferencePositionLatin_16u) { sweepAtEveryLevel<uint16_t>(ozmsCompareIgnoreCaseLatin_16u, false); }
+TEST(IgnoreCase, EveryDifferencePositionUnicode_16u) { sweepAtEveryLevel<uint16_t>(ozmsCompareIgnoreCase_16u, true); }
+
+// All 65,536 units against their other-case forms (the unit itself where that folds apart), in
+// one string that the wide kernels read in whole blocks: equal throughout; then a difference at
+// every 97th position decides the result, whatever differs after it. At every level.
+TEST(IgnoreCase, AllUnitsAgainstTheirOtherCase) {
+    std::vector<uint16_t> all(0x10000), other(0x10000);
+    for (unsigned u = 0; u < 0x10000; ++u) {
+        all[u] = static_cast<uint16_t>(u);
+        uint16_t swapped = swapCase<uint16_t>(static_cast<uint16_t>(u), true);
+        other[u] = foldUnicode(swapped) == foldUnicode(u) ? swapped : static_cast<uint16_t>(u);
+    }
+    ozmtest::forEachLevel([&](int32_t level) {
+        int32_t r = 99;
+        ASSERT_EQ(ozmsCompareIgnoreCase_16u(all.data(), other.data(), 0x10000, &r), ozmOk);
+        ASSERT_EQ(r, 0) << "level " << level;
+        other[0xFFFF] = 0;  // a later difference that must not decide
+        for (unsigned pos = 0; pos < 0xFFFF; pos += 97) {
+            uint16_t keep = other[pos];
+            other[pos] = static_cast<uint16_t>(pos ^ 0x5A5A);
+            ASSERT_EQ(ozmsCompareIgnoreCase_16u(all.data(), other.data(), 0x10000, &r), ozmOk);
+            ASSERT_EQ(r, naive(all.data(), other.data(), 0x10000, foldUnicode)) << "pos " << pos << " level " << level;
+            other[pos] = keep;
+        }
+        other[0xFFFF] = 0xFFFF;
+    });
+}

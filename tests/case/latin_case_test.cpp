@@ -1,5 +1,6 @@
-// Latin case conversions: checks, the range edges, and lengths 0 to 40 at every alignment, in
-// place and out of place, against a unit-by-unit loop, on guard-page buffers.
+// Latin case conversions: checks, the range edges, and lengths 0 to 40 at every alignment (and
+// longer lengths at a few, past the widest kernel's blocks), in place and out of place, against a
+// unit-by-unit loop, on guard-page buffers, at every kernel level.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -9,6 +10,7 @@
 #include "ozmbq.h"
 #include "placement.h"
 #include "rng.h"
+#include "test_core.h"
 
 namespace {
 
@@ -40,13 +42,15 @@ Unit pick(ozmtest::Rng& rng) {
     }
 }
 
+const std::initializer_list<unsigned> kEveryAlignment = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+
 template <typename Unit>
-void sweep(const Forms<Unit>& f, int32_t maxLen) {
+void sweep(const Forms<Unit>& f, int32_t minLen, int32_t maxLen, std::initializer_list<unsigned> aligns) {
     ozmtest::GuardedRegion rs(4096), rd(4096);
     ozmtest::Rng rng;
-    for (int32_t len = 0; len <= maxLen; ++len) {
-        for (unsigned as = 0; as < 16; ++as) {
-            for (unsigned ad = 0; ad < 16; ++ad) {
+    for (int32_t len = minLen; len <= maxLen; ++len) {
+        for (unsigned as : aligns) {
+            for (unsigned ad : aligns) {
                 Unit* src = casetest::nearEnd<Unit>(rs, len, as);
                 Unit* dst = casetest::nearEnd<Unit>(rd, len, ad);
                 std::vector<Unit> orig(len), expect(len);
@@ -99,6 +103,17 @@ TEST(LatinCase, ArgumentChecks) {
 }
 
 TEST(LatinCase, OnlyTheBasicLettersChange) {
+    // One unit at a time, and all 65,536 units as one string, at every level.
+    std::vector<uint16_t> all(0x10000), lower(0x10000), upper(0x10000);
+    for (unsigned u = 0; u < 0x10000; ++u) all[u] = static_cast<uint16_t>(u);
+    ozmtest::forEachLevel([&](int32_t level) {
+        ASSERT_EQ(ozmsLowercaseLatin_16u(all.data(), lower.data(), 0x10000), ozmOk);
+        ASSERT_EQ(ozmsUppercaseLatin_16u(all.data(), upper.data(), 0x10000), ozmOk);
+        for (unsigned u = 0; u < 0x10000; ++u) {
+            ASSERT_EQ(lower[u], lowerLatin(all[u])) << "level " << level;
+            ASSERT_EQ(upper[u], upperLatin(all[u])) << "level " << level;
+        }
+    });
     for (unsigned u = 0; u < 0x10000; ++u) {
         uint16_t w = static_cast<uint16_t>(u), lo, up;
         ozmsLowercaseLatin_16u(&w, &lo, 1);
@@ -116,23 +131,35 @@ TEST(LatinCase, OnlyTheBasicLettersChange) {
 }
 
 TEST(LatinCase, LengthsAndAlignmentsAgainstUnitLoop_8u) {
-    for (const auto& f : kForms8) sweep(f, 40);
+    ozmtest::forEachLevel([](int32_t) {
+        for (const auto& f : kForms8) {
+            sweep(f, 0, 40, kEveryAlignment);
+            sweep(f, 41, 300, {0, 3, 8});
+        }
+    });
 }
 
 TEST(LatinCase, LengthsAndAlignmentsAgainstUnitLoop_16u) {
-    for (const auto& f : kForms16) sweep(f, 40);
+    ozmtest::forEachLevel([](int32_t) {
+        for (const auto& f : kForms16) {
+            sweep(f, 0, 40, kEveryAlignment);
+            sweep(f, 41, 150, {0, 3, 8});
+        }
+    });
 }
 
 TEST(LatinCase, LongBuffers) {
-    ozmtest::Rng rng;
-    for (int32_t len : {100, 1000, 4099}) {
-        std::vector<uint8_t> s(len), d(len);
-        for (auto& u : s) u = pick<uint8_t>(rng);
-        ozmsUppercaseLatin_8u(s.data(), d.data(), len);
-        for (int32_t i = 0; i < len; ++i) ASSERT_EQ(d[i], upperLatin(s[i]));
-        std::vector<uint16_t> w(len), e(len);
-        for (int32_t i = 0; i < len; ++i) e[i] = lowerLatin(w[i] = pick<uint16_t>(rng));
-        ozmsLowercaseLatin_16u_I(w.data() + 1, len - 1);
-        for (int32_t i = 1; i < len; ++i) ASSERT_EQ(w[i], e[i]);
-    }
+    ozmtest::forEachLevel([](int32_t) {
+        ozmtest::Rng rng;
+        for (int32_t len : {100, 1000, 4099}) {
+            std::vector<uint8_t> s(len), d(len);
+            for (auto& u : s) u = pick<uint8_t>(rng);
+            ozmsUppercaseLatin_8u(s.data(), d.data(), len);
+            for (int32_t i = 0; i < len; ++i) ASSERT_EQ(d[i], upperLatin(s[i]));
+            std::vector<uint16_t> w(len), e(len);
+            for (int32_t i = 0; i < len; ++i) e[i] = lowerLatin(w[i] = pick<uint16_t>(rng));
+            ozmsLowercaseLatin_16u_I(w.data() + 1, len - 1);
+            for (int32_t i = 1; i < len; ++i) ASSERT_EQ(w[i], e[i]);
+        }
+    });
 }

@@ -1,6 +1,7 @@
 // Unicode case conversion: the table checked over all 65,536 units, both directions, in place and
 // out of place, at every byte alignment, against a mapping built here from the pair list and the
-// three uppercase rules; then the named units and short lengths at every alignment.
+// three uppercase rules; then the named units and short lengths at every alignment; the kernel
+// sweeps at every kernel level.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,6 +12,7 @@
 #include "ozmbq.h"
 #include "placement.h"
 #include "rng.h"
+#include "test_core.h"
 
 namespace {
 
@@ -121,23 +123,25 @@ TEST(UnicodeCase, AllUnitsEveryAlignmentBothForms) {
         ConvertInPlace inPlace;
         const std::array<uint16_t, 65536>* expect;
     } dirs[] = {{ozmsLowercase_16u, ozmsLowercase_16u_I, &m.lower}, {ozmsUppercase_16u, ozmsUppercase_16u_I, &m.upper}};
-    int changed[2] = {0, 0};
-    for (int d = 0; d < 2; ++d) {
-        for (unsigned align = 0; align < 16; ++align) {
-            uint16_t* src = casetest::nearEnd<uint16_t>(rs, 65536, align);
-            uint16_t* dst = casetest::nearEnd<uint16_t>(rd, 65536, (align * 7) & 15);
-            for (unsigned u = 0; u < 65536; ++u) ozm::storeUnit(src + u, static_cast<uint16_t>(u));
-            ASSERT_EQ(dirs[d].copy(src, dst, 65536), ozmOk);
-            ASSERT_EQ(dirs[d].inPlace(src, 65536), ozmOk);
-            for (unsigned u = 0; u < 65536; ++u) {
-                ASSERT_EQ(ozm::loadUnit(dst + u), (*dirs[d].expect)[u]) << std::hex << "unit " << u << " align " << align;
-                ASSERT_EQ(ozm::loadUnit(src + u), (*dirs[d].expect)[u]) << std::hex << "in place, unit " << u;
-                if (align == 0) changed[d] += (*dirs[d].expect)[u] != u;
+    ozmtest::forEachLevel([&](int32_t level) {
+        int changed[2] = {0, 0};
+        for (int d = 0; d < 2; ++d) {
+            for (unsigned align = 0; align < 16; ++align) {
+                uint16_t* src = casetest::nearEnd<uint16_t>(rs, 65536, align);
+                uint16_t* dst = casetest::nearEnd<uint16_t>(rd, 65536, (align * 7) & 15);
+                for (unsigned u = 0; u < 65536; ++u) ozm::storeUnit(src + u, static_cast<uint16_t>(u));
+                ASSERT_EQ(dirs[d].copy(src, dst, 65536), ozmOk);
+                ASSERT_EQ(dirs[d].inPlace(src, 65536), ozmOk);
+                for (unsigned u = 0; u < 65536; ++u) {
+                    ASSERT_EQ(ozm::loadUnit(dst + u), (*dirs[d].expect)[u]) << std::hex << "unit " << u << " align " << align << " level " << level;
+                    ASSERT_EQ(ozm::loadUnit(src + u), (*dirs[d].expect)[u]) << std::hex << "in place, unit " << u;
+                    if (align == 0) changed[d] += (*dirs[d].expect)[u] != u;
+                }
             }
         }
-    }
-    EXPECT_EQ(changed[0], 704);
-    EXPECT_EQ(changed[1], 673);
+        EXPECT_EQ(changed[0], 704);
+        EXPECT_EQ(changed[1], 673);
+    });
 }
 
 TEST(UnicodeCase, NamedUnits) {
@@ -173,25 +177,27 @@ TEST(UnicodeCase, NamedUnits) {
 }
 
 TEST(UnicodeCase, ShortLengthsEveryAlignment) {
-    const Mapping& m = mapping();
-    ozmtest::GuardedRegion rs(4096), rd(4096);
-    ozmtest::Rng rng;
-    for (int32_t len = 0; len <= 40; ++len) {
-        for (unsigned align = 0; align < 16; ++align) {
-            uint16_t* src = casetest::nearEnd<uint16_t>(rs, len, align);
-            uint16_t* dst = casetest::nearEnd<uint16_t>(rd, len, 15 - align);
-            std::vector<uint16_t> orig(len);
-            for (auto& u : orig) u = static_cast<uint16_t>(rng.range(0, 2) == 0 ? rng.range(0x20, 0x7F) : rng.range(0, 0x2200));
-            for (int dir = 0; dir < 2; ++dir) {
-                const auto& expect = dir == 0 ? m.lower : m.upper;
-                for (int32_t i = 0; i < len; ++i) ozm::storeUnit(src + i, orig[i]);
-                ASSERT_EQ((dir == 0 ? ozmsLowercase_16u : ozmsUppercase_16u)(src, dst, len), ozmOk);
-                ASSERT_EQ((dir == 0 ? ozmsLowercase_16u_I : ozmsUppercase_16u_I)(src, len), ozmOk);
-                for (int32_t i = 0; i < len; ++i) {
-                    ASSERT_EQ(ozm::loadUnit(dst + i), expect[orig[i]]) << "len " << len << " align " << align;
-                    ASSERT_EQ(ozm::loadUnit(src + i), expect[orig[i]]) << "in place, len " << len << " align " << align;
+    ozmtest::forEachLevel([](int32_t) {
+        const Mapping& m = mapping();
+        ozmtest::GuardedRegion rs(4096), rd(4096);
+        ozmtest::Rng rng;
+        for (int32_t len = 0; len <= 100; ++len) {
+            for (unsigned align = 0; align < 16; ++align) {
+                uint16_t* src = casetest::nearEnd<uint16_t>(rs, len, align);
+                uint16_t* dst = casetest::nearEnd<uint16_t>(rd, len, 15 - align);
+                std::vector<uint16_t> orig(len);
+                for (auto& u : orig) u = static_cast<uint16_t>(rng.range(0, 2) == 0 ? rng.range(0x20, 0x7F) : rng.range(0, 0x2200));
+                for (int dir = 0; dir < 2; ++dir) {
+                    const auto& expect = dir == 0 ? m.lower : m.upper;
+                    for (int32_t i = 0; i < len; ++i) ozm::storeUnit(src + i, orig[i]);
+                    ASSERT_EQ((dir == 0 ? ozmsLowercase_16u : ozmsUppercase_16u)(src, dst, len), ozmOk);
+                    ASSERT_EQ((dir == 0 ? ozmsLowercase_16u_I : ozmsUppercase_16u_I)(src, len), ozmOk);
+                    for (int32_t i = 0; i < len; ++i) {
+                        ASSERT_EQ(ozm::loadUnit(dst + i), expect[orig[i]]) << "len " << len << " align " << align;
+                        ASSERT_EQ(ozm::loadUnit(src + i), expect[orig[i]]) << "in place, len " << len << " align " << align;
+                    }
                 }
             }
         }
-    }
+    });
 }
