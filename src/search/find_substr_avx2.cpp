@@ -31,6 +31,7 @@ inline bool sameShort(const uint8_t* a, const uint8_t* b, int32_t len) {
 
 struct Avx2 {
     static constexpr bool kMasked = false;
+    static constexpr uint32_t kAlign = 0;
     static constexpr int32_t kBlocksPerStep = 2;
 
     template <typename Unit>

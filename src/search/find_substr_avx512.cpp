@@ -18,6 +18,7 @@ inline __m512i set1(uint16_t u) { return _mm512_set1_epi16(static_cast<short>(u)
 
 struct Avx512 {
     static constexpr bool kMasked = true;
+    static constexpr uint32_t kAlign = 64;
     static constexpr int32_t kBlocksPerStep = 4;
 
     template <typename Unit>

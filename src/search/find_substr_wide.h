@@ -10,7 +10,8 @@
 // costs little beside the mispredicted branches of the candidates it lets through, and random
 // text passes three probes about 26 times less often than two.
 //
-// V provides kBlocksPerStep, the blocks the main loop tests per branch, and for a unit type:
+// V provides kBlocksPerStep, the blocks the main loop tests per branch, kAlign, the alignment in
+// bytes the scan gives the first probe's loads (0 for none), and for a unit type:
 //   Probe<Unit>    kBlock candidates per block, kShift (bit j << kShift of a mask is candidate
 //                  j), a Mask type; block(p) tests candidates p .. p + kBlock-1, reading nothing
 //                  beyond the last unit of candidate p + kBlock-1's occurrence; with kMasked,
@@ -116,6 +117,15 @@ __attribute__((noinline)) int32_t wideForward(const Unit* pSrc, int32_t len, con
     const typename V::template Needle<Unit> needle(pNeedle, needleLen);
     int64_t spent = 0;
     int32_t c = 0, r;
+    if constexpr (V::kAlign > 0) {
+        // One block, then the scan from where the first probe's loads are aligned: the candidates
+        // tested twice were rejected the first time.
+        const uint32_t mis = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pSrc + probe.o1)) & (V::kAlign - 1);
+        if (mis % sizeof(Unit) == 0 && mis != 0 && n >= 2 * W) {
+            if (const Mask m = probe.block(pSrc); m != 0 && (r = verifyUp<S>(pSrc, 0, m, needle, spent)) >= 0) return r;
+            c = static_cast<int32_t>((V::kAlign - mis) / sizeof(Unit));
+        }
+    }
     // K blocks per step and one branch for all, as in the 128-bit kernels; the candidates that
     // pass are handled out of line, so the scan keeps its registers.
     constexpr int32_t K = V::kBlocksPerStep;
@@ -157,6 +167,15 @@ __attribute__((noinline)) int32_t wideBackward(const Unit* pSrc, int32_t len, co
     const typename V::template Needle<Unit> needle(pNeedle, needleLen);
     int64_t spent = 0;
     int32_t e = n, r;  // candidates 0 .. e-1 are still to be tested
+    if constexpr (V::kAlign > 0) {
+        const uint32_t mis = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pSrc + n + probe.o1)) & (V::kAlign - 1);
+        if (mis % sizeof(Unit) == 0 && mis != 0 && n >= 2 * W) {
+            if (const Mask m = probe.block(pSrc + n - W);
+                m != 0 && (r = verifyDown<S>(pSrc, n - W, m, needle, spent)) >= 0)
+                return r;
+            e = n - static_cast<int32_t>(mis / sizeof(Unit));
+        }
+    }
     constexpr int32_t K = V::kBlocksPerStep;
     for (; e >= K * W; e -= K * W) {
         Mask m[K], any = 0;
