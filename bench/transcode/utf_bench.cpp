@@ -3,12 +3,15 @@
 // one run. The corpora come from bench/transcode/make-corpora.sh; the directory is the first
 // argument, else $OZM_CORPORA, else build/corpora of the source tree. Missing corpora are
 // skipped. Each corpus runs at 64 KiB (its start) and 4 MiB (repeated), both cut at a character
-// boundary; "mixed" takes its lines from all the others in turn. Throughput counts the UTF-8
-// bytes in both directions; at the end a table gives GB/s and ratios (peer CPU time / ozmbq CPU
-// time, the fastest repetition of each) per corpus. simdutf validates as it converts; on this
-// well-formed text its output equals ours.
+// boundary; "mixed" takes its lines from all the others in turn. The start of a corpus mixes its
+// scripts differently from the whole (the first manual pages of the CJK corpora hold more ASCII,
+// in shorter runs), so the two sizes are two texts, not one text in and out of cache. Throughput
+// counts the UTF-8 bytes in both directions; at the end a table gives GB/s and ratios (peer CPU
+// time / ozmbq CPU time) per corpus, of the fastest repetitions and, for simdutf, of the medians
+// in parentheses. simdutf validates as it converts; on this well-formed text its output equals
+// ours.
 // On a busy machine run it as
-//   bench_utf --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+//   bench_utf --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 #include <stdio.h>
@@ -131,6 +134,31 @@ void sse2To8(benchmark::State& state, const Corpus& c) {
                                                static_cast<uint32_t>(out.size()), false));
     }
 }
+// The kernels of each level the exports choose from after a yes to the feature question: the
+// 128-bit one (what OZMBQ_LEVEL=sse2 runs) and, on x86-64, the AVX2 one, in the same run as the
+// export at the widest level.
+using To16Kernel = ozm::UtfCursor (*)(const uint8_t*, uint32_t, uint16_t*, uint32_t, bool);
+using To8Kernel = ozm::UtfCursor (*)(const uint16_t*, uint32_t, uint8_t*, uint32_t, bool);
+void kernelTo16(benchmark::State& state, const Corpus& c, To16Kernel kernel) {
+    std::vector<uint16_t> out(c.utf16.size());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(kernel(c.utf8.data(), static_cast<uint32_t>(c.utf8.size()), out.data(), static_cast<uint32_t>(out.size()), false));
+    }
+}
+void kernelTo8(benchmark::State& state, const Corpus& c, To8Kernel kernel) {
+    std::vector<uint8_t> out(c.utf8.size());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(kernel(c.utf16.data(), static_cast<uint32_t>(c.utf16.size()), out.data(), static_cast<uint32_t>(out.size()), false));
+    }
+}
+#if OZM_X86
+void l128To16(benchmark::State& s, const Corpus& c) { kernelTo16(s, c, ozm::utf8To16_sse42); }
+void l128To8(benchmark::State& s, const Corpus& c) { kernelTo8(s, c, ozm::utf16To8_sse42); }
+#endif
+#if OZM_WIDE
+void avx2To16(benchmark::State& s, const Corpus& c) { kernelTo16(s, c, ozm::utf8To16_avx2); }
+void avx2To8(benchmark::State& s, const Corpus& c) { kernelTo8(s, c, ozm::utf16To8_avx2); }
+#endif
 void rulesTo16(benchmark::State& state, const Corpus& c) {
     std::vector<uint16_t> out(c.utf16.size());
     for (auto _ : state) {
@@ -227,25 +255,26 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-            // The fastest repetition: on a shared machine the noise only ever adds time.
-            double& best = times_[r.benchmark_name()];
-            const double t = r.GetAdjustedCPUTime();
-            if (best == 0 || t < best) best = t;
+            times_[r.benchmark_name()].push_back(r.GetAdjustedCPUTime());
         }
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        printf("\n%-13s %-9s %9s %13s %11s %9s %10s %10s %9s\n", "corpus", "direction", "ozm GB/s", "westmere/ozm",
-               "widest/ozm", "ICU/ozm", "iconv/ozm", "rules/ozm", "sse2/ozm");
+        // Ratios of the fastest repetitions (on a shared machine the noise only ever adds time),
+        // and in parentheses of the medians, for the peers that the targets name.
+        printf("\n%-13s %-9s %9s %13s %13s %12s %12s %9s %10s %10s %9s\n", "corpus", "direction", "ozm GB/s", "westmere/ozm",
+               "widest/ozm", "widest/avx2", "widest/l128", "ICU/ozm", "iconv/ozm", "rules/ozm", "sse2/ozm");
         for (const Corpus& c : corpora()) {
             for (const char* dir : {"8to16", "16to8"}) {
                 const std::string key = std::string("/") + dir + "/" + c.name;
-                const double ours = time("ozm" + key);
+                const double ours = time("ozm" + key), oursMedian = time("ozm" + key, true);
                 if (ours <= 0) continue;
                 // Times are in microseconds per iteration, one iteration converts the corpus.
-                printf("%-13s %-9s %9.2f %13s %11s %9s %10s %10s %9s\n", c.name.c_str(), dir, double(c.utf8.size()) / ours / 1e3,
-                       ratio(time("westmere" + key), ours).c_str(), ratio(time("widest" + key), ours).c_str(),
+                printf("%-13s %-9s %9.2f %13s %13s %12s %12s %9s %10s %10s %9s\n", c.name.c_str(), dir, double(c.utf8.size()) / ours / 1e3,
+                       (ratio(time("westmere" + key), ours) + " (" + ratio(time("westmere" + key, true), oursMedian) + ")").c_str(),
+                       (ratio(time("widest" + key), ours) + " (" + ratio(time("widest" + key, true), oursMedian) + ")").c_str(),
+                       ratio(time("widest" + key), time("avx2" + key)).c_str(), ratio(time("widest" + key), time("l128" + key)).c_str(),
                        ratio(time("icu" + key), ours).c_str(), ratio(time("iconv" + key), ours).c_str(),
                        ratio(time("rules" + key), ours).c_str(), ratio(time("sse2" + key), ours).c_str());
             }
@@ -253,17 +282,21 @@ public:
     }
 
 private:
-    double time(const std::string& name) const {
+    // The fastest repetition's time, or the median one's.
+    double time(const std::string& name, bool median = false) const {
         auto it = times_.find(name);
-        return it == times_.end() ? 0 : it->second;
+        if (it == times_.end() || it->second.empty()) return 0;
+        std::vector<double> t = it->second;
+        std::sort(t.begin(), t.end());
+        return median ? t[t.size() / 2] : t.front();
     }
     static std::string ratio(double peer, double ours) {
-        if (peer <= 0) return "-";
+        if (peer <= 0 || ours <= 0) return "-";
         char text[32];
         snprintf(text, sizeof text, "%.2f", peer / ours);
         return text;
     }
-    std::map<std::string, double> times_;
+    std::map<std::string, std::vector<double>> times_;
 };
 
 void registerAll() {
@@ -281,6 +314,12 @@ void registerAll() {
         {"iconv", iconvTo16, iconvTo8},
         {"rules", rulesTo16, rulesTo8},
         {"sse2", sse2To16, sse2To8},
+#if OZM_X86
+        {"l128", l128To16, l128To8},
+#endif
+#if OZM_WIDE
+        {"avx2", avx2To16, avx2To8},
+#endif
     };
 #if OZM_HAVE_SIMDUTF
     if (simdutfKernel("westmere") != nullptr) entries.push_back({"westmere", westmereTo16, westmereTo8});

@@ -113,25 +113,25 @@ struct Avx2::Probe<uint16_t> {
 
 int32_t find_8u_avx2(const uint8_t* pSrc, int32_t len, const uint8_t* pNeedle, int32_t needleLen) {
     if (needleLen == 0 || needleLen > len) return -1;
-    if (needleLen == 1) return findC_8u(pSrc, len, pNeedle[0]);
+    if (needleLen == 1) return findC_8u_avx2(pSrc, len, pNeedle[0]);
     return wideForward<Avx2>(pSrc, len, pNeedle, needleLen, find_8u, findTwoWay_8u);
 }
 
 int32_t findRev_8u_avx2(const uint8_t* pSrc, int32_t len, const uint8_t* pNeedle, int32_t needleLen) {
     if (needleLen == 0 || needleLen > len) return -1;
-    if (needleLen == 1) return findRevC_8u(pSrc, len, pNeedle[0]);
+    if (needleLen == 1) return findRevC_8u_avx2(pSrc, len, pNeedle[0]);
     return wideBackward<Avx2>(pSrc, len, pNeedle, needleLen, findRev_8u, findRevTwoWay_8u);
 }
 
 int32_t find_16u_avx2(const uint16_t* pSrc, int32_t len, const uint16_t* pNeedle, int32_t needleLen) {
     if (needleLen == 0 || needleLen > len) return -1;
-    if (needleLen == 1) return findC_16u(pSrc, len, unitAt(pNeedle));
+    if (needleLen == 1) return findC_16u_avx2(pSrc, len, unitAt(pNeedle));
     return wideForward<Avx2>(pSrc, len, pNeedle, needleLen, find_16u, findTwoWay_16u);
 }
 
 int32_t findRev_16u_avx2(const uint16_t* pSrc, int32_t len, const uint16_t* pNeedle, int32_t needleLen) {
     if (needleLen == 0 || needleLen > len) return -1;
-    if (needleLen == 1) return findRevC_16u(pSrc, len, unitAt(pNeedle));
+    if (needleLen == 1) return findRevC_16u_avx2(pSrc, len, unitAt(pNeedle));
     return wideBackward<Avx2>(pSrc, len, pNeedle, needleLen, findRev_16u, findRevTwoWay_16u);
 }
 

@@ -160,28 +160,28 @@ int32_t oneBlock(const Unit* pSrc, int32_t len, const Unit* pNeedle, int32_t nee
 
 int32_t find_8u_avx512(const uint8_t* pSrc, int32_t len, const uint8_t* pNeedle, int32_t needleLen) {
     if (needleLen == 0 || needleLen > len) return -1;
-    if (needleLen == 1) return findC_8u(pSrc, len, pNeedle[0]);
+    if (needleLen == 1) return findC_8u_avx512(pSrc, len, pNeedle[0]);
     if (len - needleLen < 64) return oneBlock<uint8_t, false>(pSrc, len, pNeedle, needleLen);
     return wideForward<Avx512>(pSrc, len, pNeedle, needleLen, find_8u, findTwoWay_8u);
 }
 
 int32_t findRev_8u_avx512(const uint8_t* pSrc, int32_t len, const uint8_t* pNeedle, int32_t needleLen) {
     if (needleLen == 0 || needleLen > len) return -1;
-    if (needleLen == 1) return findRevC_8u(pSrc, len, pNeedle[0]);
+    if (needleLen == 1) return findRevC_8u_avx512(pSrc, len, pNeedle[0]);
     if (len - needleLen < 64) return oneBlock<uint8_t, true>(pSrc, len, pNeedle, needleLen);
     return wideBackward<Avx512>(pSrc, len, pNeedle, needleLen, findRev_8u, findRevTwoWay_8u);
 }
 
 int32_t find_16u_avx512(const uint16_t* pSrc, int32_t len, const uint16_t* pNeedle, int32_t needleLen) {
     if (needleLen == 0 || needleLen > len) return -1;
-    if (needleLen == 1) return findC_16u(pSrc, len, unitAt(pNeedle));
+    if (needleLen == 1) return findC_16u_avx512(pSrc, len, unitAt(pNeedle));
     if (len - needleLen < 32) return oneBlock<uint16_t, false>(pSrc, len, pNeedle, needleLen);
     return wideForward<Avx512>(pSrc, len, pNeedle, needleLen, find_16u, findTwoWay_16u);
 }
 
 int32_t findRev_16u_avx512(const uint16_t* pSrc, int32_t len, const uint16_t* pNeedle, int32_t needleLen) {
     if (needleLen == 0 || needleLen > len) return -1;
-    if (needleLen == 1) return findRevC_16u(pSrc, len, unitAt(pNeedle));
+    if (needleLen == 1) return findRevC_16u_avx512(pSrc, len, unitAt(pNeedle));
     if (len - needleLen < 32) return oneBlock<uint16_t, true>(pSrc, len, pNeedle, needleLen);
     return wideBackward<Avx512>(pSrc, len, pNeedle, needleLen, findRev_16u, findRevTwoWay_16u);
 }

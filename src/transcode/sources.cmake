@@ -1,7 +1,9 @@
 ozm_sources(
   COMMON utf.cpp utf_scalar.cpp
   SSE2 utf_sse2.cpp
-  SSE42 utf_sse42.cpp)
+  SSE42 utf_sse42.cpp
+  AVX2 utf_avx2.cpp
+  AVX512 utf_avx512.cpp)
 ozm_implements(ozmsConvertUTF_8u16u ozmsConvertUTF_16u8u)
 ozm_sources(
   COMMON hash.cpp hash_scalar.cpp

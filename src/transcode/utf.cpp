@@ -1,7 +1,8 @@
 // ozmsConvertUTF_8u16u, ozmsConvertUTF_16u8u: pointer checks, then one kernel. The counts are
 // in/out: capacity or length in, units consumed and written out. Each call asks the core library
 // once, after the checks, whether the SSE4.2 kernels may be used (the portable build asks too, so
-// that every build makes the same calls).
+// that every build makes the same calls). The wider kernels build on the SSE4.2 ones, so the
+// kernel level is asked only after a yes, once per call.
 #include "transcode/utf.h"
 
 #include "entry_decls.h"
@@ -13,7 +14,14 @@ namespace {
 ozm::UtfCursor to16(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uint32_t dstLen, bool bigEndian) {
     const bool shuffles = ownHasSse42();
 #if OZM_X86
-    if (shuffles) return ozm::utf8To16_sse42(pSrc, srcLen, pDst, dstLen, bigEndian);
+    if (shuffles) {
+#if OZM_WIDE
+        const int32_t level = ozm::ownLevel();
+        if (level >= ozm::kLevelAvx512) return ozm::utf8To16_avx512(pSrc, srcLen, pDst, dstLen, bigEndian);
+        if (level == ozm::kLevelAvx2) return ozm::utf8To16_avx2(pSrc, srcLen, pDst, dstLen, bigEndian);
+#endif
+        return ozm::utf8To16_sse42(pSrc, srcLen, pDst, dstLen, bigEndian);
+    }
 #endif
     (void)shuffles;
     return ozm::utf8To16(pSrc, srcLen, pDst, dstLen, bigEndian);
@@ -22,7 +30,14 @@ ozm::UtfCursor to16(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uint32
 ozm::UtfCursor to8(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_t dstLen, bool bigEndian) {
     const bool shuffles = ownHasSse42();
 #if OZM_X86
-    if (shuffles) return ozm::utf16To8_sse42(pSrc, srcLen, pDst, dstLen, bigEndian);
+    if (shuffles) {
+#if OZM_WIDE
+        const int32_t level = ozm::ownLevel();
+        if (level >= ozm::kLevelAvx512) return ozm::utf16To8_avx512(pSrc, srcLen, pDst, dstLen, bigEndian);
+        if (level == ozm::kLevelAvx2) return ozm::utf16To8_avx2(pSrc, srcLen, pDst, dstLen, bigEndian);
+#endif
+        return ozm::utf16To8_sse42(pSrc, srcLen, pDst, dstLen, bigEndian);
+    }
 #endif
     (void)shuffles;
     return ozm::utf16To8(pSrc, srcLen, pDst, dstLen, bigEndian);

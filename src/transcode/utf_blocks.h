@@ -6,11 +6,14 @@
 // regular without the rule path:
 // - UTF-8 to UTF-16: a block of ASCII (16 or 32 bytes) is widened whole; a block of ASCII with
 //   one two-byte character (Latin text) in one step; otherwise the run of one kind that the block
-//   starts with (ASCII, two-byte, or non-overlong three-byte characters) up to its end.
+//   starts with (ASCII, two-byte, or non-overlong three-byte characters) up to its end. With byte
+//   shuffles, text of ASCII and two-byte characters goes in chunks of 64 bytes (pairRun), and
+//   text with three-byte characters 16 bytes per step in any mix (windowRun).
 // - UTF-16 to UTF-8: 16 or 32 ASCII units are narrowed whole, 16 units with one two-byte
 //   character (Latin text) in one step; otherwise each of 8 units up to the first surrogate is
 //   encoded in its lane and the lanes are packed by offsets from a prefix sum of their lengths;
-//   with byte shuffles, runs of such blocks are packed by table shuffles instead (packRun).
+//   with byte shuffles, chunks of 32 units are packed by table shuffles instead (chunkRun16To8,
+//   then packRun).
 // Whatever the block cannot prove (a 4- to 6-byte form, a bad or overlong sequence, a surrogate)
 // takes one rule step (utf_scalar.cpp), and the next block starts after it; so the results are
 // the rule path's results.
@@ -309,30 +312,51 @@ inline uint32_t pairEight(uint8_t* pOut, __m128i u) {
 // Byte shuffles for anyEight: unit i's word holds [u & 0x7F, 0x80 | last six bits, 0xE0 | top
 // four bits, 0xC0 | bits 6-10 (a two-byte form's lead) or 0x80 | bits 6-11 (a three-byte form's
 // middle byte)]; a one-byte form is byte 0, a two-byte form bytes 3, 1, a three-byte form bytes
-// 2, 3, 1. Entry (notOne | three << 4) as in kPack.
-constexpr PackTable makeWordPackTable() {
-    PackTable t{};
+// 2, 3, 1. Entry by the lengths of four units, two bits each as the 16-bit lanes' byte masks
+// give them (bit 2i: unit i takes two bytes or more, bit 2i + 1: three), and the bytes packed.
+struct WordPackTable {
+    alignas(16) uint8_t shuffle[256][16];
+    uint8_t len[256];
+};
+constexpr WordPackTable makeWordPackTable() {
+    WordPackTable t{};
     for (int idx = 0; idx < 256; ++idx) {
         int p = 0;
         for (int i = 0; i < 4; ++i) {
             const int b = 4 * i;
-            if ((idx >> (4 + i)) & 1) {
-                t.e[idx].shuffle[p++] = static_cast<uint8_t>(b + 2);
-                t.e[idx].shuffle[p++] = static_cast<uint8_t>(b + 3);
-                t.e[idx].shuffle[p++] = static_cast<uint8_t>(b + 1);
-            } else if ((idx >> i) & 1) {
-                t.e[idx].shuffle[p++] = static_cast<uint8_t>(b + 3);
-                t.e[idx].shuffle[p++] = static_cast<uint8_t>(b + 1);
+            if ((idx >> (2 * i + 1)) & 1) {
+                t.shuffle[idx][p++] = static_cast<uint8_t>(b + 2);
+                t.shuffle[idx][p++] = static_cast<uint8_t>(b + 3);
+                t.shuffle[idx][p++] = static_cast<uint8_t>(b + 1);
+            } else if ((idx >> (2 * i)) & 1) {
+                t.shuffle[idx][p++] = static_cast<uint8_t>(b + 3);
+                t.shuffle[idx][p++] = static_cast<uint8_t>(b + 1);
             } else {
-                t.e[idx].shuffle[p++] = static_cast<uint8_t>(b);
+                t.shuffle[idx][p++] = static_cast<uint8_t>(b);
             }
         }
-        t.e[idx].len = static_cast<uint32_t>(p);
-        for (; p < 16; ++p) t.e[idx].shuffle[p] = 0x80;
+        t.len[idx] = static_cast<uint8_t>(p);
+        for (; p < 16; ++p) t.shuffle[idx][p] = 0x80;
     }
     return t;
 }
-constexpr PackTable kWordPack = makeWordPackTable();
+constexpr WordPackTable kWordPack = makeWordPackTable();
+
+// The length bits of kWordPack for eight units: bit 2i set unless unit i is ASCII (`oneV`), bit
+// 2i + 1 unless it takes at most two bytes (`upToTwoV`).
+inline unsigned lengthBits(__m128i oneV, __m128i upToTwoV) {
+    return ~((byteMask(oneV) & 0x5555u) | (byteMask(upToTwoV) & 0xAAAAu)) & 0xFFFFu;
+}
+
+// Stores the words of eight units (`low`: bytes 0-1, `high`: bytes 2-3) packed by their length
+// bits; the stores reach up to 28 bytes from pOut. Returns the bytes packed.
+inline uint32_t packWords(uint8_t* pOut, __m128i low, __m128i high, unsigned lengths) {
+    const unsigned i0 = lengths & 0xFF, i1 = lengths >> 8;
+    storeBlock(pOut, _mm_shuffle_epi8(_mm_unpacklo_epi16(low, high), loadBlock(kWordPack.shuffle[i0])));
+    const uint32_t n0 = kWordPack.len[i0];
+    storeBlock(pOut + n0, _mm_shuffle_epi8(_mm_unpackhi_epi16(low, high), loadBlock(kWordPack.shuffle[i1])));
+    return n0 + kWordPack.len[i1];
+}
 
 // Packs the forms of eight units without surrogates, in any mix of lengths; the stores reach up
 // to 28 bytes from pOut. Returns the bytes of the eight forms, or unless `whole` of the first
@@ -341,8 +365,7 @@ inline uint32_t anyEight(uint8_t* pOut, __m128i u, uint32_t count = 8, bool whol
     const __m128i zero = _mm_setzero_si128();
     const __m128i oneV = _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
     const __m128i upToTwoV = _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xF800))), zero);
-    const unsigned classM = byteMask(_mm_packs_epi16(oneV, upToTwoV)) ^ 0xFFFFu;
-    const unsigned notOneM = classM & 0xFF, threeM = classM >> 8;
+    const unsigned lengths = lengthBits(oneV, upToTwoV);
     // Low byte and last six bits: the low byte copied to both halves, masked.
     const __m128i dupLow = _mm_setr_epi8(0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14);
     const __m128i low = _mm_or_si128(_mm_and_si128(_mm_shuffle_epi8(u, dupLow), _mm_set1_epi16(0x3F7F)),
@@ -352,28 +375,90 @@ inline uint32_t anyEight(uint8_t* pOut, __m128i u, uint32_t count = 8, bool whol
     const __m128i bits = _mm_and_si128(_mm_srli_epi16(u, 4), _mm_set1_epi16(0x0FFC));
     __m128i high = _mm_or_si128(_mm_maddubs_epi16(bits, _mm_set1_epi16(0x0140)), _mm_set1_epi16(static_cast<short>(0xC0E0)));
     high = _mm_xor_si128(high, _mm_andnot_si128(upToTwoV, _mm_set1_epi16(0x4000)));
-    const PackEntry& e0 = kWordPack.e[(notOneM & 0xF) | ((threeM & 0xF) << 4)];
-    const PackEntry& e1 = kWordPack.e[(notOneM >> 4) | (threeM & 0xF0)];
-    storeBlock(pOut, _mm_shuffle_epi8(_mm_unpacklo_epi16(low, high), loadBlock(e0.shuffle)));
-    storeBlock(pOut + e0.len, _mm_shuffle_epi8(_mm_unpackhi_epi16(low, high), loadBlock(e1.shuffle)));
-    if (whole) return e0.len + e1.len;
-    const unsigned below = (1u << count) - 1;
-    return count + kBitCounts.n[notOneM & below] + kBitCounts.n[threeM & below];
+    const uint32_t n = packWords(pOut, low, high, lengths);
+    if (whole) return n;
+    return count + bitCount16(lengths & ((1u << (2 * count)) - 1));
 }
 
-// Converts chunks of 32 units (64 bytes) by range checks over the whole chunk: all ASCII, or all
-// below U+0800 (table shuffles of one- and two-byte forms). Any other chunk advances by its first
-// half, checked the same way and else for surrogates: without one, any mix of forms; with one,
-// the units up to it, and a pair there in four bytes; any other surrogate ends the run before
-// it, for the block steps. Runs while at least 64 source
-// units and 176 bytes of room are left: a chunk makes at most 97 bytes and its stores reach up
-// to 24 bytes past them, and the run leaves off with at least 24 source units whose output (at
-// most 72 bytes) fits in the room left; the steps after it write that output in order over those
-// bytes, so nothing past the output is changed in the end.
+// anyEight for eight units whose surrogates all form pairs (every high surrogate followed by a
+// low one, inside the eight or as unit 0 of the next block; `prev` holds the unit before each
+// lane). A pair's four bytes are split as two two-byte forms, so the tables of anyEight serve:
+// the high unit gives 0xF0 | bits 18-20 and 0x80 | bits 12-17 of the value, which follow from
+// the high unit alone, the low unit 0x80 | bits 6-11 and 0x80 | bits 0-5. The stores reach up to
+// 28 bytes from pOut. Returns the bytes written for the eight units; a low surrogate in lane 0
+// counts its two bytes here, its high unit's two in the block before.
+inline uint32_t pairsEight(uint8_t* pOut, __m128i u, __m128i prev) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i top6 = _mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xFC00)));
+    const __m128i highV = _mm_cmpeq_epi16(top6, _mm_set1_epi16(static_cast<short>(0xD800)));
+    const __m128i lowV = _mm_cmpeq_epi16(top6, _mm_set1_epi16(static_cast<short>(0xDC00)));
+    const __m128i oneV = _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
+    const __m128i shortV = _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xF800))), zero);
+    // Surrogates count as two-byte lanes.
+    const __m128i twoBytesV = _mm_or_si128(shortV, _mm_or_si128(highV, lowV));
+    const unsigned lengths = lengthBits(oneV, twoBytesV);
+    const __m128i dupLow = _mm_setr_epi8(0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14);
+    __m128i low = _mm_or_si128(_mm_and_si128(_mm_shuffle_epi8(u, dupLow), _mm_set1_epi16(0x3F7F)),
+                               _mm_set1_epi16(static_cast<short>(0x8000)));
+    const __m128i bits = _mm_and_si128(_mm_srli_epi16(u, 4), _mm_set1_epi16(0x0FFC));
+    __m128i high = _mm_or_si128(_mm_maddubs_epi16(bits, _mm_set1_epi16(0x0140)), _mm_set1_epi16(static_cast<short>(0xC0E0)));
+    high = _mm_xor_si128(high, _mm_andnot_si128(shortV, _mm_set1_epi16(0x4000)));
+    // High unit: h = (u & 0x3FF) + 0x40 is the value's bits 10-20; its forms' bytes are the high
+    // bytes of `high` (0xF0 | h >> 8) and `low` (0x80 | (h >> 2) & 0x3F).
+    const __m128i h = _mm_add_epi16(_mm_and_si128(u, _mm_set1_epi16(0x3FF)), _mm_set1_epi16(0x40));
+    const __m128i highLead = _mm_slli_epi16(_mm_or_si128(_mm_srli_epi16(h, 8), _mm_set1_epi16(0xF0)), 8);
+    const __m128i highNext = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(h, _mm_set1_epi16(0xFC)), 6),
+                                          _mm_set1_epi16(static_cast<short>(0x8000)));
+    // Low unit: 0x80 | (high unit & 3) << 4 | (u >> 6) & 0xF in the high byte of `high`.
+    const __m128i lowLead = _mm_or_si128(
+        _mm_or_si128(_mm_slli_epi16(_mm_and_si128(prev, _mm_set1_epi16(3)), 12), _mm_slli_epi16(_mm_and_si128(u, _mm_set1_epi16(0x3C0)), 2)),
+        _mm_set1_epi16(static_cast<short>(0x8000)));
+    high = select(highV, highLead, select(lowV, lowLead, high));
+    low = select(highV, highNext, low);
+    return packWords(pOut, low, high, lengths);
+}
+
+// pairsEight for eight units that take at most two bytes each or are surrogates in pairs: the
+// one- and two-byte forms in 16-bit lanes as in pairEight, a pair as two two-byte forms, packed
+// by one table shuffle. The store reaches 16 bytes from pOut. Returns the bytes written for the
+// eight units.
+inline uint32_t shortPairsEight(uint8_t* pOut, __m128i u, __m128i prev) {
+    const __m128i oneV = _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xFF80))), _mm_setzero_si128());
+    const unsigned notOneM = unitMask(oneV) ^ 0xFFu;
+    const __m128i top6 = _mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xFC00)));
+    const __m128i highV = _mm_cmpeq_epi16(top6, _mm_set1_epi16(static_cast<short>(0xD800)));
+    const __m128i lowV = _mm_cmpeq_epi16(top6, _mm_set1_epi16(static_cast<short>(0xDC00)));
+    const __m128i last6 = _mm_or_si128(_mm_and_si128(u, _mm_set1_epi16(0x3F)), _mm_set1_epi16(0x80));
+    const __m128i two = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(u, 6), _mm_set1_epi16(0xC0)), _mm_slli_epi16(last6, 8));
+    // High unit, h = (u & 0x3FF) + 0x40: 0xF0 | h >> 8, then 0x80 | (h >> 2) & 0x3F. Low unit:
+    // 0x80 | (high unit & 3) << 4 | (u >> 6) & 0xF, then 0x80 | u & 0x3F.
+    const __m128i h = _mm_add_epi16(_mm_and_si128(u, _mm_set1_epi16(0x3FF)), _mm_set1_epi16(0x40));
+    const __m128i highForm = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(h, 8), _mm_slli_epi16(_mm_and_si128(h, _mm_set1_epi16(0xFC)), 6)),
+                                          _mm_set1_epi16(static_cast<short>(0x80F0)));
+    const __m128i lowForm = _mm_or_si128(
+        _mm_or_si128(_mm_slli_epi16(_mm_and_si128(prev, _mm_set1_epi16(3)), 4), _mm_and_si128(_mm_srli_epi16(u, 6), _mm_set1_epi16(0xF))),
+        _mm_slli_epi16(last6, 8));
+    const __m128i forms = select(oneV, u, select(highV, highForm, select(lowV, _mm_or_si128(lowForm, _mm_set1_epi16(0x80)), two)));
+    storeBlock(pOut, _mm_shuffle_epi8(forms, loadBlock(kPairPack.shuffle[notOneM])));
+    return 8 + kBitCounts.n[notOneM];
+}
+
+// Converts chunks of 32 units (64 bytes) by range checks over the whole chunk: all ASCII, all
+// below U+0800 (table shuffles of one- and two-byte forms), or without surrogates (table shuffles
+// of any mix of forms). A chunk with surrogates advances by its first half, checked the same way
+// and else for surrogates: all in pairs, by the same tables with a pair as two two-byte forms;
+// else the units up to the first one, and a pair there in four bytes; any other surrogate ends
+// the run before it, for the block steps. Runs while at least 64 source units and 176 bytes of
+// room are left: a chunk makes at most 96 bytes and its stores reach up to 24 bytes past them,
+// and the run leaves off with at least 24 source units whose output (at most 72 bytes) fits in
+// the room left; the steps after it write that output in order over those bytes, so nothing
+// past the output is changed in the end.
 template <bool bigEndian>
 UtfCursor chunkRun16To8(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_t dstLen, UtfCursor at) {
     uint32_t s = at.src, d = at.dst;
-    while (srcLen - s >= 64 && dstLen - d >= 176) {
+    if (srcLen - s < 64 || dstLen - d < 176) return at;
+    const uint32_t srcStop = srcLen - 64, dstStop = dstLen - 176;  // the last starts allowed
+    while (s <= srcStop && d <= dstStop) {
         __m128i v[4];
         for (int k = 0; k < 4; ++k) {
             v[k] = loadBlock(pSrc + s + 8 * k);
@@ -393,6 +478,25 @@ UtfCursor chunkRun16To8(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, ui
             n += pairEight(out + n, v[1]);
             n += pairEight(out + n, v[2]);
             n += pairEight(out + n, v[3]);
+            s += 32;
+            d += n;
+            continue;
+        }
+        // Any other chunk without surrogates by table shuffles of eight units in any mix of
+        // forms: on text that mixes ASCII with longer forms, tests by halves of the chunk cost
+        // more in mispredicted branches than the ASCII halves they would save.
+        // Adding 0x2800 takes the surrogates, and only them, below 0x800: the chunk has none when
+        // the smallest sum of each lane is not below it.
+        const __m128i shift = _mm_set1_epi16(0x2800);
+        const __m128i least = _mm_min_epu16(_mm_min_epu16(_mm_add_epi16(v[0], shift), _mm_add_epi16(v[1], shift)),
+                                            _mm_min_epu16(_mm_add_epi16(v[2], shift), _mm_add_epi16(v[3], shift)));
+        const __m128i belowLimit = _mm_subs_epu16(_mm_set1_epi16(0x800), least);
+        const bool noSurrogate = _mm_testz_si128(belowLimit, belowLimit);
+        if (noSurrogate) {
+            uint32_t n = anyEight(out, v[0]);
+            n += anyEight(out + n, v[1]);
+            n += anyEight(out + n, v[2]);
+            n += anyEight(out + n, v[3]);
             s += 32;
             d += n;
             continue;
@@ -423,6 +527,31 @@ UtfCursor chunkRun16To8(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, ui
             continue;
         }
         const uint32_t surM = byteMask(_mm_packs_epi16(sur0, sur1));
+        {
+            // Surrogates all in pairs, the last unit not a high one: both blocks by pairsEight, or
+            // by shortPairsEight when no unit takes three bytes.
+            const __m128i lowTop = _mm_set1_epi16(static_cast<short>(0xDC00)), top6 = _mm_set1_epi16(static_cast<short>(0xFC00));
+            const uint32_t lowM = byteMask(_mm_packs_epi16(_mm_cmpeq_epi16(_mm_and_si128(v[0], top6), lowTop),
+                                                           _mm_cmpeq_epi16(_mm_and_si128(v[1], top6), lowTop)));
+            const uint32_t highM = surM & ~lowM;
+            if (lowM == (highM << 1)) {
+                const __m128i prev0 = _mm_slli_si128(v[0], 2), prev1 = _mm_alignr_epi8(v[1], v[0], 14);
+                const __m128i top5 = _mm_set1_epi16(static_cast<short>(0xF800)), zero = _mm_setzero_si128();
+                const __m128i short0 = _mm_or_si128(_mm_cmpeq_epi16(_mm_and_si128(v[0], top5), zero), sur0);
+                const __m128i short1 = _mm_or_si128(_mm_cmpeq_epi16(_mm_and_si128(v[1], top5), zero), sur1);
+                if (byteMask(_mm_and_si128(short0, short1)) == 0xFFFF) {
+                    // No three-byte forms (emoji among ASCII): one table shuffle per block.
+                    const uint32_t n = shortPairsEight(out, v[0], prev0);
+                    d += n + shortPairsEight(out + n, v[1], prev1);
+                    s += 16;
+                    continue;
+                }
+                const uint32_t n = pairsEight(out, v[0], _mm_slli_si128(v[0], 2));
+                d += n + pairsEight(out + n, v[1], _mm_alignr_epi8(v[1], v[0], 14));
+                s += 16;
+                continue;
+            }
+        }
         const uint32_t k = static_cast<uint32_t>(__builtin_ctz(surM));
         const uint16_t rawHi = loadUnit(pSrc + s + k), rawLo = loadUnit(pSrc + s + k + 1);
         const uint32_t hi = bigEndian ? static_cast<uint16_t>((rawHi << 8) | (rawHi >> 8)) : rawHi;
@@ -445,9 +574,11 @@ UtfCursor chunkRun16To8(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, ui
 #endif
 
 #if OZM_UTF_SHUFFLE
-// Positions of the set bits of a byte, lowest first, the lanes after them 8; and their count.
+// Positions of the set bits of a byte, lowest first, the lanes after them zero (`low`) or the
+// positions plus 8 (`high`, for the second byte of a 16-bit mask); and their count.
 struct BitPositions {
-    uint8_t at[256][8];
+    uint8_t low[256][8];
+    uint8_t high[256][8];
     uint8_t count[256];
 };
 constexpr BitPositions makeBitPositions() {
@@ -455,107 +586,102 @@ constexpr BitPositions makeBitPositions() {
     for (int m = 0; m < 256; ++m) {
         int n = 0;
         for (int i = 0; i < 8; ++i)
-            if ((m >> i) & 1) t.at[m][n++] = static_cast<uint8_t>(i);
+            if ((m >> i) & 1) {
+                t.low[m][n] = static_cast<uint8_t>(i);
+                t.high[m][n++] = static_cast<uint8_t>(i + 8);
+            }
         t.count[m] = static_cast<uint8_t>(n);
-        for (; n < 8; ++n) t.at[m][n] = 8;
     }
     return t;
 }
 constexpr BitPositions kBitPositions = makeBitPositions();
+#endif
 
-// Decodes blocks of 16 bytes holding one-, two- and three-byte characters in any mix, up to
-// eight characters per block, with byte shuffles: the starts of the characters (the bytes that
-// are not continuation bytes) are gathered into lanes, each character's bytes are shuffled to
-// its lane, and a character is taken only when its lead byte is a valid one- to three-byte lead
-// (not an overlong 0xE0 form) and the next character starts right where it ends; so every
-// character taken is one the rule path decodes the same way. It pays on text of three-byte
-// characters, and stops before a block without one, a block that starts with a continuation
-// byte or any other lead, or that is mostly ASCII; and while fewer than 37 source bytes or 16
-// units of room are left. A block stores eight units, up to seven past its output; the run
-// leaves off with at least 21 source bytes, whose first seven units fit in the room left and
-// are written in order by the steps after it, so nothing past the output is changed in the end.
-// Out of line: inlined, it changes how the compiler lays out the whole block kernel, which then
-// runs slower on text that seldom takes this step.
+#if OZM_UTF_SHUFFLE
+// Decodes text of one-, two- and three-byte characters in any mix, 16 source bytes per step:
+// the characters that start in the block (at its bytes that are not continuation bytes) are
+// gathered into byte lanes, lane j the bytes of character j from three loads one byte apart, and
+// decoded all 16 lanes at once, in bytes. The block is taken only when each character's lead is a
+// valid one- to three-byte lead (not an overlong 0xE0 form) and the next character starts right
+// where it ends (the last one's successor being the first start of the next block); so every
+// character taken is one the rule path decodes the same way. A character may end in the next
+// block, which then begins at its first start. Since every step advances by 16 bytes, the next
+// block's loads need not wait for this block's masks. Three blocks of ASCII in a row end the run
+// (the ASCII steps take long runs faster), as does any block that fails the checks; and the run
+// goes on while 64 source bytes and 32 units of room are left. A step stores 16 units, up to 15
+// past its output; the run leaves off with at least 46 source bytes, whose first 15 units fit in
+// the room left and are written in order by the steps after it, so nothing past the output is
+// changed in the end. Out of line, like the kernel's other long steps.
 template <bool bigEndian>
-__attribute__((noinline)) UtfCursor decodeRun(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uint32_t dstLen, UtfCursor at) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+__attribute__((noinline)) UtfCursor windowRun(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uint32_t dstLen, UtfCursor at) {
+    const __m128i contLimit = _mm_set1_epi8(static_cast<char>(0xC0));
     uint32_t s = at.src, d = at.dst;
-    // The lead bytes of 64 source bytes from `base` in one mask, so that each block's advance
-    // follows from the mask alone and not from its own load.
-    uint64_t leads64 = 0;
-    uint32_t p = 64;  // s - base
-    while (srcLen - s >= 37 && dstLen - d >= 16) {
-        if (p > 48) {
-            if (srcLen - s < 64) break;
-            p = 0;
-            const __m128i cont = _mm_set1_epi8(static_cast<char>(0xC0));
-            uint64_t m = 0;
-            for (int k = 0; k < 4; ++k)
-                m |= uint64_t(byteMask(_mm_cmplt_epi8(loadBlock(pSrc + s + 16 * k), cont))) << (16 * k);
-            leads64 = ~m;
-        }
-        const unsigned leadM = static_cast<unsigned>(leads64 >> p) & 0xFFFF;
-        if ((leadM & 1) == 0) break;
-        const __m128i v = loadBlock(pSrc + s);
-        const unsigned nonAsciiM = byteMask(v);
-        if (bitCount16(nonAsciiM) <= 2) break;
-        // The start of character j in lane j (16 after the last one): the low byte's positions,
-        // then the high byte's, 8 on.
-        const uint32_t lowCount = kBitPositions.count[leadM & 0xFF];
-        const __m128i lowStarts = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kBitPositions.at[leadM & 0xFF]));
-        const __m128i highStarts = _mm_add_epi8(
-            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kBitPositions.at[leadM >> 8])), _mm_set1_epi8(8));
-        const __m128i starts = select(_mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(lowCount)), lane), lowStarts,
-                                      _mm_shuffle_epi8(highStarts, loadBlock(kShift.up[lowCount])));
+    if (srcLen - s < 64 || dstLen - d < 32) return at;
+    __m128i v = loadBlock(pSrc + s);
+    // The starts of characters in the block; `at` is one.
+    unsigned startM = ~byteMask(_mm_cmplt_epi8(v, contLimit)) & 0xFFFF;
+    uint32_t asciiBlocks = 0;
+    const uint32_t srcStop = srcLen - 64, dstStop = dstLen - 32;  // the last starts allowed
+    while (s <= srcStop && d <= dstStop) {
+        const __m128i next = loadBlock(pSrc + s + 16);
+        const unsigned nextStartM = ~byteMask(_mm_cmplt_epi8(next, contLimit)) & 0xFFFF;
+        // Lane j: the start of character j; the lanes from `count` on: the next block's first
+        // start (16 to 32), which the last character must end at.
+        const uint32_t lowCount = kBitPositions.count[startM & 0xFF];
+        const uint32_t count = lowCount + kBitPositions.count[startM >> 8];
+        // Blocks of ASCII (16 starts; with any other lead among them the checks below fail) go
+        // the same way, without a branch that would mispredict on text of short words; only a
+        // run of them is left to the ASCII steps.
+        asciiBlocks = count == 16 ? asciiBlocks + 1 : 0;
+        if (asciiBlocks > 2) break;
+        const __m128i successor = _mm_set1_epi8(static_cast<char>(16 + __builtin_ctz(nextStartM | 0x10000)));
+        const __m128i starts = _mm_or_si128(
+            _mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(kBitPositions.low[startM & 0xFF])),
+                         _mm_shuffle_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(kBitPositions.high[startM >> 8])),
+                                          loadBlock(kShift.up[lowCount]))),
+            _mm_shuffle_epi8(successor, loadBlock(kShift.up[count])));
         const __m128i b0 = _mm_shuffle_epi8(v, starts);
-        const __m128i b1 = _mm_shuffle_epi8(v, _mm_add_epi8(starts, _mm_set1_epi8(1)));
-        const __m128i b2 = _mm_shuffle_epi8(v, _mm_add_epi8(starts, _mm_set1_epi8(2)));
-        // Classes by signed compares, as in the block kernel.
-        const __m128i asciiV = _mm_cmpgt_epi8(b0, _mm_set1_epi8(-1));
-        const __m128i twoV = _mm_and_si128(_mm_cmpgt_epi8(b0, _mm_set1_epi8(static_cast<char>(0xC1))),
-                                           _mm_cmplt_epi8(b0, _mm_set1_epi8(static_cast<char>(0xE0))));
-        const __m128i overlongV = _mm_and_si128(_mm_cmpeq_epi8(b0, _mm_set1_epi8(static_cast<char>(0xE0))),
-                                                _mm_cmplt_epi8(b1, _mm_set1_epi8(static_cast<char>(0xA0))));
-        const __m128i threeV = _mm_andnot_si128(
-            overlongV, _mm_and_si128(_mm_cmpgt_epi8(b0, _mm_set1_epi8(static_cast<char>(0xDF))),
-                                     _mm_cmplt_epi8(b0, _mm_set1_epi8(static_cast<char>(0xF0)))));
-        // Lengths 1 to 3, and 0x40 for any other lead, which no start can follow.
-        const __m128i validV = _mm_or_si128(asciiV, _mm_or_si128(twoV, threeV));
+        const __m128i b1 = _mm_shuffle_epi8(loadBlock(pSrc + s + 1), starts);
+        const __m128i b2 = _mm_shuffle_epi8(loadBlock(pSrc + s + 2), starts);
+        // Lengths by the lead's high four bits: 1 to 3, and 0x40 for a continuation byte or a
+        // longer form's lead, which no start can follow; the overlong leads 0xC0 and 0xC1, and
+        // 0xE0 before 0x80-0x9F, take 0x40 too.
+        const __m128i lengthOfTop = _mm_setr_epi8(1, 1, 1, 1, 1, 1, 1, 1, 0x40, 0x40, 0x40, 0x40, 2, 2, 3, 0x40);
+        const __m128i overlongV = _mm_or_si128(
+            _mm_cmpeq_epi8(_mm_and_si128(b0, _mm_set1_epi8(static_cast<char>(0xFE))), _mm_set1_epi8(static_cast<char>(0xC0))),
+            _mm_and_si128(_mm_cmpeq_epi8(b0, _mm_set1_epi8(static_cast<char>(0xE0))),
+                          _mm_cmplt_epi8(b1, _mm_set1_epi8(static_cast<char>(0xA0)))));
         const __m128i length = _mm_or_si128(
-            _mm_or_si128(_mm_and_si128(asciiV, _mm_set1_epi8(1)), _mm_and_si128(twoV, _mm_set1_epi8(2))),
-            _mm_or_si128(_mm_and_si128(threeV, _mm_set1_epi8(3)), _mm_andnot_si128(validV, _mm_set1_epi8(0x40))));
-        // The block takes its first `count` characters: eight when a ninth starts in it, else
-        // all but the last, which may not end in it. The advance comes from the lead positions
-        // alone, so the next block's load need not wait for the checks; a character that fails
-        // them (its end is not the next one's start) ends the run before this block.
-        const uint32_t leads = bitCount16(leadM);
-        const uint32_t count = leads > 8 ? 8 : leads - 1;
-        if (count == 0 || byteMask(threeV) == 0) break;
-        // The start of character `count`: the last lead when all but the last are taken, else
-        // the ninth, which lies in the high byte.
-        const uint32_t lastLead = static_cast<uint32_t>(31 - __builtin_clz(leadM));
-        const uint32_t ninth = kBitPositions.at[leadM >> 8][(8 - lowCount) & 7] + 8u;
-        const uint32_t used = leads > 8 ? ninth : lastLead;
+            _mm_shuffle_epi8(lengthOfTop, _mm_and_si128(_mm_srli_epi16(b0, 4), _mm_set1_epi8(0x0F))),
+            _mm_and_si128(overlongV, _mm_set1_epi8(0x40)));
         const __m128i ends = _mm_add_epi8(starts, length);
-        const unsigned fits = byteMask(_mm_cmpeq_epi8(ends, _mm_srli_si128(starts, 1)));
+        const unsigned fits = byteMask(_mm_cmpeq_epi8(ends, _mm_alignr_epi8(successor, starts, 1)));
         const unsigned wanted = (1u << count) - 1;
         if ((fits & wanted) != wanted) break;
-        // Values in 16-bit lanes.
-        const __m128i w0 = _mm_unpacklo_epi8(b0, zero), w1 = _mm_unpacklo_epi8(b1, zero), w2 = _mm_unpacklo_epi8(b2, zero);
-        const __m128i low6 = _mm_and_si128(w1, _mm_set1_epi16(0x3F));
-        const __m128i two = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(w0, _mm_set1_epi16(0x1F)), 6), low6);
-        const __m128i three = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(w0, 12), _mm_slli_epi16(low6, 6)),
-                                           _mm_and_si128(w2, _mm_set1_epi16(0x3F)));
-        __m128i units = select(_mm_unpacklo_epi8(asciiV, asciiV), w0,
-                               select(_mm_unpacklo_epi8(twoV, twoV), two, three));
-        if (bigEndian) units = swapUnits(units);
-        storeBlock(pDst + d, units);
-        s += used;
-        p += used;
+        const __m128i twoV = _mm_cmpeq_epi8(length, _mm_set1_epi8(2)), threeV = _mm_cmpeq_epi8(length, _mm_set1_epi8(3));
+        // The values' high and low bytes, lane by lane; 16-bit shifts with byte masks.
+        const __m128i c1 = _mm_and_si128(b1, _mm_set1_epi8(0x3F)), c2 = _mm_and_si128(b2, _mm_set1_epi8(0x3F));
+        const __m128i high3 = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(b0, 4), _mm_set1_epi8(static_cast<char>(0xF0))),
+                                           _mm_and_si128(_mm_srli_epi16(c1, 2), _mm_set1_epi8(0x0F)));
+        const __m128i low3 = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(c1, 6), _mm_set1_epi8(static_cast<char>(0xC0))), c2);
+        const __m128i high2 = _mm_and_si128(_mm_srli_epi16(b0, 2), _mm_set1_epi8(0x07));
+        const __m128i low2 = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(b0, 6), _mm_set1_epi8(static_cast<char>(0xC0))), c1);
+        const __m128i high = select(threeV, high3, _mm_and_si128(twoV, high2));
+        const __m128i low = select(threeV, low3, select(twoV, low2, b0));
+        uint16_t* out = pDst + d;
+        if (bigEndian) {
+            storeBlock(out, _mm_unpacklo_epi8(high, low));
+            storeBlock(out + 8, _mm_unpackhi_epi8(high, low));
+        } else {
+            storeBlock(out, _mm_unpacklo_epi8(low, high));
+            storeBlock(out + 8, _mm_unpackhi_epi8(low, high));
+        }
+        s += 16;
         d += count;
+        v = next;
+        startM = nextStartM;
     }
-    return UtfCursor{s, d};
+    return UtfCursor{s + static_cast<uint32_t>(__builtin_ctz(startM | 0x10000)), d};
 }
 #endif
 
@@ -657,19 +783,27 @@ UtfCursor utf8To16Blocks(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, u
     uint32_t s = 0, d = 0;
     while (srcLen - s >= 16 && dstLen - d >= 16) {
         // Runs of ASCII 64 bytes per test; the block tests start afresh after one.
-        const uint32_t runStart = s;
-        while (srcLen - s >= 64 && dstLen - d >= 64) {
-            const __m128i a = loadBlock(pSrc + s), b = loadBlock(pSrc + s + 16);
-            const __m128i c = loadBlock(pSrc + s + 32), e = loadBlock(pSrc + s + 48);
+        // ASCII advances both sides alike, so one count of the bytes left on the shorter side
+        // bounds the run.
+        const uint32_t ahead = srcLen - s < dstLen - d ? srcLen - s : dstLen - d;
+        const uint8_t* const from = pSrc + s;
+        uint16_t* const to = pDst + d;
+        uint32_t run = 0;
+        while (ahead - run >= 64) {
+            const __m128i a = loadBlock(from + run), b = loadBlock(from + run + 16);
+            const __m128i c = loadBlock(from + run + 32), e = loadBlock(from + run + 48);
             if (byteMask(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, e))) != 0) break;
-            widenAscii(pDst + d, a, bigEndian);
-            widenAscii(pDst + d + 16, b, bigEndian);
-            widenAscii(pDst + d + 32, c, bigEndian);
-            widenAscii(pDst + d + 48, e, bigEndian);
-            s += 64;
-            d += 64;
+            widenAscii(to + run, a, bigEndian);
+            widenAscii(to + run + 16, b, bigEndian);
+            widenAscii(to + run + 32, c, bigEndian);
+            widenAscii(to + run + 48, e, bigEndian);
+            run += 64;
         }
-        if (s != runStart) continue;
+        if (run != 0) {
+            s += run;
+            d += run;
+            continue;
+        }
         if (srcLen - s >= 32 && dstLen - d >= 32 && pSrc[s] < 0x80) {
             const __m128i a = loadBlock(pSrc + s), b = loadBlock(pSrc + s + 16);
             if (byteMask(_mm_or_si128(a, b)) == 0) {
@@ -700,7 +834,7 @@ UtfCursor utf8To16Blocks(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, u
 
         if (pSrc[s] >= 0xE0 && pSrc[s] <= 0xEF) {
 #if OZM_UTF_SHUFFLE
-            const UtfCursor next = decodeRun<bigEndian>(pSrc, srcLen, pDst, dstLen, UtfCursor{s, d});
+            const UtfCursor next = windowRun<bigEndian>(pSrc, srcLen, pDst, dstLen, UtfCursor{s, d});
             if (next.src != s) {
                 s = next.src;
                 d = next.dst;

@@ -272,3 +272,23 @@ TEST(MatchPcre2, RandomPatternsAgree) {
 TEST(MatchPcre2, RandomPatternsAgreeOnUtf8) {
     for (uint32_t seed = 101; seed <= 104; ++seed) compareRandom(seed, 20000, true, 15000);
 }
+
+// Every ASCII character against classes of characters, ranges and types, with and without ignore
+// case, as PCRE2 answers (the interpreter answers ASCII from a table it sets up per class).
+TEST(MatchPcre2, ClassesAgreeOnEveryAsciiCharacter) {
+    static const char* const classes[] = {"[a-f]", "[^a-f]", "[A-Z_]", "[\\d.]", "[^\\w]", "[\\s\\W]", "[Z-a]",
+                                          "[@-\\x60]", "[k]", "[^K\\d]", "[[:alpha:]0]", "[^[:digit:]x]", "[\\x{e9}a]",
+                                          "[\\x00-\\x1f]"};
+    for (const char* cls : classes) {
+        for (int fold = 0; fold < 2; ++fold) {
+            const std::string pattern = std::string(fold ? "(?i)" : "") + cls;
+            for (int b = 0; b < 0x80; ++b) {
+                const std::string subject(1, static_cast<char>(b));
+                Outcome a = ours(pattern, subject, false);
+                Outcome p = theirs(pattern, subject, false, false);
+                ASSERT_FALSE(a.skipped || p.skipped) << pattern;
+                EXPECT_EQ(a.text, p.text) << pattern << " on byte " << b;
+            }
+        }
+    }
+}

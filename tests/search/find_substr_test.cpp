@@ -214,17 +214,20 @@ TEST(Find, OneUnitNeedleIsTheSingleUnitSearch) {
     ozmtest::Rng rng;
     std::vector<uint8_t> text = rng.units<uint8_t>(300, 3);
     std::vector<uint16_t> wide(text.begin(), text.end());
-    for (int32_t len = 0; len <= 300; len += 7) {
-        for (uint8_t ch = 0; ch <= 4; ++ch) {
-            Found f = findBoth(text.data(), len, &ch, 1);
-            EXPECT_EQ(f.fwd, ozm::findC_8u_scalar(text.data(), len, ch));
-            EXPECT_EQ(f.rev, ozm::findRevC_8u_scalar(text.data(), len, ch));
-            const uint16_t wch = ch;
-            Found w = findBoth(wide.data(), len, &wch, 1);
-            EXPECT_EQ(w.fwd, f.fwd);
-            EXPECT_EQ(w.rev, f.rev);
+    ozmtest::forEachLevel([&](int32_t level) {
+        SCOPED_TRACE(level);
+        for (int32_t len = 0; len <= 300; len += 7) {
+            for (uint8_t ch = 0; ch <= 4; ++ch) {
+                Found f = findBoth(text.data(), len, &ch, 1);
+                EXPECT_EQ(f.fwd, ozm::findC_8u_scalar(text.data(), len, ch));
+                EXPECT_EQ(f.rev, ozm::findRevC_8u_scalar(text.data(), len, ch));
+                const uint16_t wch = ch;
+                Found w = findBoth(wide.data(), len, &wch, 1);
+                EXPECT_EQ(w.fwd, f.fwd);
+                EXPECT_EQ(w.rev, f.rev);
+            }
         }
-    }
+    });
 }
 
 namespace {

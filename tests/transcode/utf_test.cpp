@@ -5,6 +5,8 @@
 
 #include <string.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "guarded.h"
@@ -155,19 +157,41 @@ Units swappedUnits(Units u) {
 }  // namespace
 
 // Every conversion test runs with the core library's feature answer forced to zero (the SSE2
-// kernels) and to nonzero (the kernels with byte shuffles).
-class ConvertUtf : public ::testing::TestWithParam<ozmtest::Feature> {
+// kernels) and to nonzero (the kernels with byte shuffles), the latter at each kernel level from
+// the 128-bit one to the widest the machine has (a level it lacks is skipped); with a zero answer
+// the level is not asked.
+struct Setting {
+    ozmtest::Feature feature;
+    int32_t level;
+};
+void PrintTo(const Setting& setting, std::ostream* os) {
+    *os << (setting.feature == ozmtest::Feature::Zero ? "feature answer 0" : "feature answer 1, level ") << setting.level;
+}
+
+class ConvertUtf : public ::testing::TestWithParam<Setting> {
 protected:
-    ConvertUtf() { core_.feature(GetParam()); }
+    ConvertUtf() {
+        core_.feature(GetParam().feature);
+        if (GetParam().level <= ozmtest::realLevel()) core_.level(GetParam().level);
+    }
+    void SetUp() override {
+        if (GetParam().level > ozmtest::realLevel()) GTEST_SKIP() << "kernel level " << GetParam().level << " not on this machine";
+    }
 
 private:
     ozmtest::CoreOverride core_;
 };
 
-INSTANTIATE_TEST_SUITE_P(Feature, ConvertUtf, ::testing::Values(ozmtest::Feature::Zero, ozmtest::Feature::NonZero),
-                         [](const ::testing::TestParamInfo<ozmtest::Feature>& info) {
-                             return info.param == ozmtest::Feature::Zero ? "Sse2" : "Shuffles";
-                         });
+const Setting kSettings[] = {
+    {ozmtest::Feature::Zero, 0}, {ozmtest::Feature::NonZero, 0}, {ozmtest::Feature::NonZero, 1}, {ozmtest::Feature::NonZero, 2}};
+
+std::string settingName(const ::testing::TestParamInfo<Setting>& info) {
+    if (info.param.feature == ozmtest::Feature::Zero) return "Sse2";
+    static const char* const names[] = {"Shuffles", "Avx2", "Avx512"};
+    return names[info.param.level];
+}
+
+INSTANTIATE_TEST_SUITE_P(Feature, ConvertUtf, ::testing::ValuesIn(kSettings), settingName);
 
 TEST_P(ConvertUtf, NullPointersInOrderAndCountsUntouched) {
     uint8_t bytes[4] = {'a', 'b', 0, 0};
@@ -305,9 +329,10 @@ TEST_P(ConvertUtf, EveryUnitAndEveryPair) {
 }
 
 // Every two- and three-byte sequence (any second byte, any continuation third), placed at each
-// offset of a 16-byte block and across the block's end, against the rule path.
+// offset of a 16-byte block and across the block's end, and at each offset of a 64-byte step and
+// across its end, against the rule path.
 TEST_P(ConvertUtf, EveryShortSequenceInBlocksMatchesRules) {
-    Bytes src(40, 'y');
+    Bytes src(160, 'y');
     for (uint32_t first = 0x80; first <= 0xFF; ++first) {
         for (uint32_t second = 0; second <= 0xFF; ++second) {
             const uint32_t third = 0x80 | ((first * 7 + second) & 0x3F);
@@ -321,8 +346,14 @@ TEST_P(ConvertUtf, EveryShortSequenceInBlocksMatchesRules) {
             src[21] = 0x96;
             src[22 + at % 16] = uint8_t(first);
             src[23 + at % 16] = uint8_t(second);
+            // A third copy among three-byte characters, at any offset of the 64 bytes from 40.
+            for (size_t i = 40; i < 157; i += 3) src.at(i) = 0xE4, src.at(i + 1) = 0xB8, src.at(i + 2) = 0x80;
+            const size_t wideAt = 40 + (first * 3 + second) % 66;
+            src[wideAt] = uint8_t(first);
+            src[wideAt + 1] = uint8_t(second);
+            src[wideAt + 2] = uint8_t(third);
             for (int bigEndian = 0; bigEndian <= 1; ++bigEndian) {
-                ASSERT_EQ(export8To16(src, 40, bigEndian), rules8To16(src, 40, bigEndian)) << first << " " << second;
+                ASSERT_EQ(export8To16(src, 160, bigEndian), rules8To16(src, 160, bigEndian)) << first << " " << second;
             }
         }
     }
@@ -416,17 +447,22 @@ TEST_P(ConvertUtf, ChunksWithOneOddUnitAtEveryPositionMatchRules) {
     }
 }
 
-// Text of ASCII and two-byte characters (the shape of Cyrillic text), 64-byte chunks of it, with
-// one odd byte at each position (a stray continuation, a lead that starts another form or none,
+// Text of ASCII and two-byte characters (the shape of Cyrillic text), and of ASCII, two- and
+// three-byte characters, 64-byte chunks of it, with one odd byte at each position (a stray continuation, a lead that starts another form or none,
 // a cut sequence, an ASCII byte that cuts a pair): the rule path's result, whole and at
 // capacities that stop inside a chunk.
 TEST_P(ConvertUtf, TwoByteChunksWithOneOddByteAtEveryPositionMatchRules) {
     ozmtest::Rng rng(13);
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 5; ++round) {
         Bytes base;
         while (base.size() < 300) {
-            if (rng.range(0, 99) < 30 + 30 * round) {
+            if (rng.range(0, 99) < 30 + 30 * (round % 3)) {
                 base.push_back(static_cast<uint8_t>(rng.range(0x20, 0x7E)));
+            } else if (round >= 3 && rng.range(0, 1)) {
+                // Rounds of three-byte characters too (CJK text), from the lowest (0xE0 0xA0)
+                // through the surrogate values to the highest.
+                const uint32_t v = static_cast<uint32_t>(rng.range(0, 3) ? rng.range(0x3000, 0x9FFF) : rng.range(0x800, 0xFFFF));
+                base.insert(base.end(), {uint8_t(0xE0 | v >> 12), uint8_t(0x80 | ((v >> 6) & 0x3F)), uint8_t(0x80 | (v & 0x3F))});
             } else {
                 const uint32_t v = static_cast<uint32_t>(rng.range(0x80, 0x7FF));
                 base.insert(base.end(), {uint8_t(0xC0 | v >> 6), uint8_t(0x80 | (v & 0x3F))});
@@ -443,6 +479,47 @@ TEST_P(ConvertUtf, TwoByteChunksWithOneOddByteAtEveryPositionMatchRules) {
                         const uint32_t capacity = static_cast<uint32_t>(rng.range(0, src.size()));
                         ASSERT_EQ(export8To16(src, capacity, bigEndian), rules8To16(src, capacity, bigEndian))
                             << int(odd) << " at " << at << " capacity " << capacity;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Text of ASCII words and three-byte characters with a few two-byte ones (the shape of CJK text),
+// with one odd sequence written over it at each position (a four-byte lead before two or three
+// continuations, overlong and surrogate three-byte forms, overlong two-byte forms, a cut sequence,
+// a stray continuation): the rule path's result, whole and at capacities that stop inside it.
+TEST_P(ConvertUtf, ThreeByteTextWithOneOddSequenceAtEveryPositionMatchesRules) {
+    ozmtest::Rng rng(17);
+    static const Bytes odds[] = {{0xF0, 0x80, 0x80}, {0xF0, 0x9F, 0x98, 0x80}, {0xE0, 0x80, 0x80}, {0xE0, 0x9F, 0xBF},
+                                 {0xE0, 0xA0, 0x80}, {0xED, 0xA0, 0x80}, {0xEF, 0xBF, 0xBF}, {0xC0, 0x80},
+                                 {0xC1, 0xBF},       {0xE3, 0x81},       {0x80},             {0xFF}};
+    for (int round = 0; round < 2; ++round) {
+        Bytes base;
+        while (base.size() < 200) {
+            const int kind = static_cast<int>(rng.range(0, 99));
+            if (kind < 30 + 30 * round) {
+                base.push_back(static_cast<uint8_t>(rng.range(0x20, 0x7E)));
+            } else if (kind < 90) {
+                const uint32_t v = static_cast<uint32_t>(rng.range(0x3000, 0x9FFF));
+                base.insert(base.end(), {uint8_t(0xE0 | v >> 12), uint8_t(0x80 | ((v >> 6) & 0x3F)), uint8_t(0x80 | (v & 0x3F))});
+            } else {
+                const uint32_t v = static_cast<uint32_t>(rng.range(0x80, 0x7FF));
+                base.insert(base.end(), {uint8_t(0xC0 | v >> 6), uint8_t(0x80 | (v & 0x3F))});
+            }
+        }
+        for (const Bytes& odd : odds) {
+            for (size_t at = 0; at + odd.size() <= base.size(); ++at) {
+                Bytes src = base;
+                std::copy(odd.begin(), odd.end(), src.begin() + static_cast<std::ptrdiff_t>(at));
+                for (int bigEndian = 0; bigEndian <= 1; ++bigEndian) {
+                    const uint32_t full = uint32_t(2 * src.size());
+                    ASSERT_EQ(export8To16(src, full, bigEndian), rules8To16(src, full, bigEndian)) << int(odd[0]) << " at " << at;
+                    for (int k = 0; k < 2; ++k) {
+                        const uint32_t capacity = static_cast<uint32_t>(rng.range(0, src.size()));
+                        ASSERT_EQ(export8To16(src, capacity, bigEndian), rules8To16(src, capacity, bigEndian))
+                            << int(odd[0]) << " at " << at << " capacity " << capacity;
                     }
                 }
             }
@@ -622,6 +699,24 @@ TEST(ConvertUtfFeature, AskedOncePerCall) {
             EXPECT_EQ(ozmtest::coreCalls().featureQueries, 1);
         }
     }
+    // The kernel level: once per call after a yes (where wider kernels are built), never after
+    // a no.
+    for (const ozmtest::Feature answer : {ozmtest::Feature::Zero, ozmtest::Feature::NonZero}) {
+        core.feature(answer);
+        const int levelQueries = answer == ozmtest::Feature::NonZero && OZM_WIDE ? 1 : 0;
+        uint32_t s = 4, d = 8;
+        ozmtest::resetCoreCalls();
+        EXPECT_EQ(ozmsConvertUTF_8u16u(bytes, &s, out16, &d, 0), ozmOk);
+        EXPECT_EQ(ozmtest::coreCalls().levelQueries, levelQueries);
+        EXPECT_EQ(ozmtest::coreCalls().featureQueries, 1);
+        s = 4;
+        d = 16;
+        ozmtest::resetCoreCalls();
+        EXPECT_EQ(ozmsConvertUTF_16u8u(units, &s, out8, &d, 0), ozmOk);
+        EXPECT_EQ(ozmtest::coreCalls().levelQueries, levelQueries);
+        EXPECT_EQ(ozmtest::coreCalls().featureQueries, 1);
+    }
+    core.feature(ozmtest::Feature::Real);
     uint32_t s = 4, d = 8;
     ozmtest::resetCoreCalls();
     EXPECT_EQ(ozmsConvertUTF_8u16u(bytes, &s, nullptr, &d, 0), ozmErrNullPtr);

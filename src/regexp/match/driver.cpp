@@ -1,17 +1,22 @@
 // The match driver: ozmsRegExpFind_8u and regexpSearch (shared with replacement). It checks the
 // call, narrows the work with the literals the compiler found (the literal every match ends with,
 // the literal every match starts with, a pure alternation of literals), picks the start
-// positions, runs the top-level alternatives at each through RunNodes, and copies the capture
-// records out as pointers into the caller's subject.
+// positions (passing over those that the first bytes or the start window rule out), runs the
+// top-level alternatives at each through RunNodes (or, for a captured run with a literal tail, the
+// loop that stands for it), and copies the capture records out as pointers into the caller's
+// subject.
 //
 // The shortcuts never change a result: they only skip start positions or text where the
-// interpreter could not match, and in UTF-8 format they keep to the positions the start-position
-// scan would try (character starts).
+// interpreter could not match, and only where its attempt would have stayed within the match
+// limit and the step bound; in UTF-8 format they keep to the positions the start-position scan
+// would try (character starts).
 #include "entry_decls.h"
 #include "frame/entry.h"
+#include "regexp/match/char_types.h"
 #include "regexp/match/driver.h"
 #include "regexp/match/first_bytes.h"
 #include "regexp/match/match_context.h"
+#include "regexp/match/start_window.h"
 #include "search/find_char.h"
 #include "search/find_substr.h"
 
@@ -123,6 +128,138 @@ inline bool isAscii(const uint8_t* p, const uint8_t* end) {
 
 enum Anchor { AnchorNone, AnchorStart, AnchorLines };
 
+// A program that is one capturing group around a greedy repetition of a character type, then
+// literals and back-references to that group, as (\w+) \1: the interpreter's search for it has
+// no choice but the number of characters the repetition gives back, so an attempt is the loop
+// below. It holds no levels and counts no steps; it is used only where the interpreter's attempt
+// could neither be refused a level nor reach the step bound (see captureRunOf).
+struct CaptureRun {
+    const uint32_t* bits;  // the type's answers for ASCII bytes
+    int32_t min;
+    int32_t max;
+    int32_t capture;    // the group's capture number
+    int32_t tailFrom;   // the first node after the group
+    // The tail starts with a byte the type never matches, so a run can be followed by the tail
+    // only where it ends, and every start inside a run ends its run at the same place.
+    bool tailAfterRun;
+};
+
+enum RunOutcome { RunMatched, RunFailed, RunUnknown };
+
+inline bool runByte(const CaptureRun& cr, uint32_t b) { return b < 0x80 && ((cr.bits[b >> 5] >> (b & 31)) & 1u) != 0; }
+
+// The length of the run at p (at most `limit` bytes), or -1 when it stops at a byte of 0x80 or
+// above, or when the interpreter's steps for a run of that length could come near the step bound:
+// at most (run + 1) x (tail + 8) + 2 x run + 8, which must stay below half the bound. Then the
+// interpreter decides.
+inline int32_t runLength(const CaptureRun& cr, const MatchContext& ctx, const uint8_t* p, int32_t limit) {
+    int32_t run = 0;
+    while (run < limit && runByte(cr, p[run])) ++run;
+    if (run < limit && p[run] >= 0x80) return -1;
+    const uint64_t tail = static_cast<uint64_t>(ctx.nodeCount - cr.tailFrom);
+    const uint64_t steps = (static_cast<uint64_t>(run) + 1) * (tail + 8) + 2u * static_cast<uint64_t>(run) + 8;
+    return 2 * steps > ctx.stepLimit ? -1 : run;
+}
+
+// The tail at t after the capture p[0 .. q-1]: where it ends, or null.
+inline const uint8_t* tailEnd(const CaptureRun& cr, const MatchContext& ctx, const uint8_t* p, int32_t q,
+                              const uint8_t* end) {
+    const uint8_t* t = p + q;
+    for (int32_t i = cr.tailFrom; i < ctx.nodeCount; ++i) {
+        const RegExpNode& node = ctx.program[i];
+        if (node.op == NodeChar) {
+            if (t >= end || *t != node.w1) return nullptr;
+            t += 1;
+        } else if (node.op == NodeString) {
+            if (end - t < node.w2 || memcmp(t, nodeStringBytes(ctx.block, node), static_cast<size_t>(node.w2)) != 0)
+                return nullptr;
+            t += node.w2;
+        } else {  // the back-reference
+            if (end - t < q || memcmp(t, p, static_cast<size_t>(q)) != 0) return nullptr;
+            t += q;
+        }
+    }
+    return t;
+}
+
+inline void setRunRecords(const CaptureRun& cr, const MatchContext& ctx, const uint8_t* p, int32_t q, const uint8_t* t) {
+    const int32_t at = static_cast<int32_t>(p - ctx.subjectStart);
+    ctx.records[0] = RegExpRecord{at, static_cast<int32_t>(t - p)};
+    ctx.records[cr.capture] = RegExpRecord{at, q};
+}
+
+// The attempt at p, as the interpreter's: the greedy run gives back one byte at a time until the
+// tail matches after it. Matched (records 0 and the capture set), failed, or unknown.
+RunOutcome attemptCaptureRun(const CaptureRun& cr, const MatchContext& ctx, const uint8_t* p, const uint8_t* end) {
+    const int32_t remaining = static_cast<int32_t>(end - p);
+    const int32_t run = runLength(cr, ctx, p, cr.max < remaining ? cr.max : remaining);
+    if (run < 0) return RunUnknown;
+    const int32_t last = cr.tailAfterRun ? run : cr.min;
+    for (int32_t q = run; q >= cr.min && q >= last; --q) {
+        const uint8_t* t = tailEnd(cr, ctx, p, q, end);
+        if (t != nullptr) {
+            setRunRecords(cr, ctx, p, q, t);
+            return RunMatched;
+        }
+    }
+    return RunFailed;
+}
+
+// With tailAfterRun: the attempts at p and at every start inside its run, at once. The first
+// start that matches (records set as its attempt sets them), or null with *pNext where the scan
+// goes on; *pNext null when the attempts must be made one by one (a run that the count bound
+// ends, or that the interpreter decides).
+const uint8_t* scanCaptureRun(const CaptureRun& cr, const MatchContext& ctx, const uint8_t* p, const uint8_t* end,
+                              const uint8_t** pNext) {
+    *pNext = nullptr;
+    const int32_t remaining = static_cast<int32_t>(end - p);
+    const int32_t run = runLength(cr, ctx, p, remaining);
+    if (run < 0 || run >= cr.max) return nullptr;
+    const uint8_t* runEnd = p + run;
+    for (const uint8_t* q = p; runEnd - q >= cr.min; ++q) {
+        const uint8_t* t = tailEnd(cr, ctx, q, static_cast<int32_t>(runEnd - q), end);
+        if (t != nullptr) {
+            for (int32_t r = 1; r < ctx.recordCount; ++r) ctx.records[r] = RegExpRecord{-1, -1};
+            setRunRecords(cr, ctx, q, static_cast<int32_t>(runEnd - q), t);
+            return q;
+        }
+    }
+    *pNext = run > 0 ? runEnd : p + 1;
+    return nullptr;
+}
+
+// The capture run of the program, or bits null. The interpreter's attempt at any position holds
+// at most tail + 5 levels, and the path is used only where twice that is below the match limit
+// (the steps are bounded per attempt, from the length of its run).
+CaptureRun captureRunOf(const MatchContext& ctx, const RegExpHeader& header) {
+    CaptureRun none{nullptr, 0, 0, 0, 0, false};
+    const RegExpNode* program = ctx.program;
+    const int32_t n = ctx.nodeCount;
+    if (n < 4 || (header.options & RegExpIgnoreCase) != 0) return none;
+    const RegExpNode& open = program[0];
+    if (open.op != NodeCapture || open.w2 != 2 || open.w3 < 1 || open.w3 >= ctx.recordCount) return none;
+    const RegExpNode& item = program[1];
+    const RegExpNode& rep = program[2];
+    const RegExpNode& close = program[3];
+    if (item.op != NodeCharType || asciiTypeBits(item.w1, ctx.options) == nullptr) return none;
+    if (rep.op != NodeRepeat || rep.w1 < 1 || rep.w2 < rep.w1) return none;
+    if (close.op != NodeGroupEnd || close.w1 != open.w1 || (close.w2 & RegExpIgnoreCase) != 0) return none;
+    for (int32_t i = 4; i < n; ++i) {
+        const RegExpNode& node = program[i];
+        bool ok = (node.op == NodeChar && node.w1 >= 0 && node.w1 < 256) || (node.op == NodeString && node.w2 > 0) ||
+                  (node.op == NodeBackref && node.w1 == open.w3);
+        if (!ok || (i + 1 < n && isRepeatNode(program[i + 1].op))) return none;
+    }
+    if (2 * (n - 4 + 5) >= header.matchLimit) return none;
+    CaptureRun cr{asciiTypeBits(item.w1, ctx.options), rep.w1, rep.w2, open.w3, 4, false};
+    if (n > 4) {
+        const RegExpNode& first = program[4];
+        const int32_t b = first.op == NodeChar ? first.w1 : first.op == NodeString ? nodeStringBytes(ctx.block, first)[0] : -1;
+        cr.tailAfterRun = b >= 0 && !runByte(cr, static_cast<uint32_t>(b));
+    }
+    return cr;
+}
+
 struct Search {
     MatchContext ctx;
     const RegExpBlock* block;
@@ -137,6 +274,8 @@ struct Search {
     bool leadBytes;  // ... and that item is a byte (NodeChar, NodeAnyByte)
     bool filtered;  // first[] holds every byte a match can start with
     bool first[256];
+    StartWindow window;  // the bytes of a match's first offsets (width 0: not known)
+    CaptureRun run;      // the program as one captured run and a tail (run.bits null: not so)
     // The program is literals only (one, or an alternation of up to LiteralSlots): every match is
     // the leftmost occurrence of one of them, the earlier literal on a tie, found by searching.
     enum { LiteralSlots = 16 };
@@ -162,6 +301,11 @@ bool matchAt(Search& s, const uint8_t* p, const uint8_t* end) {
     MatchContext& ctx = s.ctx;
     ctx.steps = 0;
     for (int32_t r = 1; r < ctx.recordCount; ++r) ctx.records[r] = RegExpRecord{-1, -1};
+    if (s.run.bits != nullptr) {
+        ctx.records[0] = RegExpRecord{static_cast<int32_t>(p - s.src), 0};
+        RunOutcome outcome = attemptCaptureRun(s.run, ctx, p, end);
+        if (outcome != RunUnknown) return outcome == RunMatched;
+    }
     int32_t start = 0;
     int32_t options = static_cast<int32_t>(s.stateOptions);
     for (;;) {
@@ -202,6 +346,16 @@ const uint8_t* nextCandidate(Search& s, const uint8_t* p, const uint8_t* from, c
         for (;; ++p) {
             while (p < end && !s.first[*p]) ++p;
             if (p >= end) return nullptr;
+            // Under a line anchor the scan's own check takes the window, after the jump to the
+            // next line start.
+            if (s.window.width > 0 && s.anchor == AnchorNone) {
+                if (end - p < s.window.minLen) return nullptr;
+                const int32_t skip = windowSkip(s.window, p);
+                if (skip > 0) {
+                    p += skip - 1;
+                    continue;
+                }
+            }
             if (!utf8 || isCharStart(base, p, s.ctx.subjectEnd)) break;
         }
     }
@@ -254,6 +408,21 @@ const uint8_t* scan(Search& s, const uint8_t* from, const uint8_t* end) {
     for (;;) {
         p = nextCandidate(s, p, from, end);
         if (p == nullptr || p > end) return nullptr;
+        if (s.window.width > 0 && !windowAllows(s.window, p, end)) {
+            // No match starts here, and the attempt would have failed within both bounds.
+            if (end - p < s.window.minLen || s.anchor == AnchorStart) return nullptr;
+            p += s.ctx.format == 1 ? charLength(p, s.ctx.subjectEnd) : 1;
+            continue;
+        }
+        if (s.run.tailAfterRun && s.anchor == AnchorNone && !s.leading) {
+            const uint8_t* next;
+            const uint8_t* at = scanCaptureRun(s.run, s.ctx, p, end, &next);
+            if (at != nullptr) return at;
+            if (next != nullptr) {
+                p = next;
+                continue;
+            }
+        }
         s.ctx.leadEnd = nullptr;
         if (matchAt(s, p, end)) return p;
         if (s.ctx.limitHit != 0 || p >= end || s.anchor == AnchorStart) return nullptr;
@@ -324,8 +493,10 @@ ozmStatus findLiteralAlternation(Search& s, int32_t len, ozmRegExpFind* pFind, i
 
 }  // namespace
 
-ozmStatus regexpSearch(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pState, ozmRegExpFind* pFind,
-                       int32_t* pNumFind, int32_t replaceFlag) {
+namespace {
+
+ozmStatus search(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pState, ozmRegExpFind* pFind,
+                 int32_t* pNumFind, int32_t replaceFlag, bool startFilters) {
     if (pSrc == nullptr || pState == nullptr || pFind == nullptr || pNumFind == nullptr) return ozmErrNullPtr;
     if (srcLen < 0) return ozmErrLength;
     if (*pNumFind < 1) return ozmErrSize;
@@ -422,6 +593,13 @@ ozmStatus regexpSearch(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pSta
     s.filtered = !s.leading && matchFirstBytes(ctx.program, ctx.nodeCount, block, ctx.options, s.first, &levelsToFail) &&
                  levelsToFail < header.matchLimit;
 
+    s.window.width = 0;
+    s.run = CaptureRun{nullptr, 0, 0, 0, 0, false};
+    if (startFilters) {
+        startWindow(ctx.program, ctx.nodeCount, block, ctx.options, header.matchLimit, ctx.stepLimit, &s.window);
+        if (!s.topAlternatives) s.run = captureRunOf(ctx, header);
+    }
+
     // Anchoring: a leading assertion that can hold only at the subject start, or at line starts.
     s.anchor = AnchorNone;
     if (header.nodeCount > 0 && ctx.program[0].op == NodeAssert && !s.topAlternatives &&
@@ -497,6 +675,18 @@ ozmStatus regexpSearch(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pSta
     }
     *pNumFind = count;
     return count > 0 && count < perMatch ? ozmWrnFindTruncated : ozmOk;
+}
+
+}  // namespace
+
+ozmStatus regexpSearch(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pState, ozmRegExpFind* pFind,
+                       int32_t* pNumFind, int32_t replaceFlag) {
+    return search(pSrc, srcLen, pState, pFind, pNumFind, replaceFlag, true);
+}
+
+ozmStatus regexpSearchReference(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pState, ozmRegExpFind* pFind,
+                                int32_t* pNumFind, int32_t replaceFlag) {
+    return search(pSrc, srcLen, pState, pFind, pNumFind, replaceFlag, false);
 }
 
 }  // namespace ozm

@@ -13,4 +13,9 @@ namespace ozm {
 ozmStatus regexpSearch(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pState, ozmRegExpFind* pFind,
                        int32_t* pNumFind, int32_t replaceFlag);
 
+// The same search without the start window (start_window.h) and the capture-run path: the
+// interpreter alone, the reference their tests compare with.
+ozmStatus regexpSearchReference(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pState, ozmRegExpFind* pFind,
+                                int32_t* pNumFind, int32_t replaceFlag);
+
 }  // namespace ozm

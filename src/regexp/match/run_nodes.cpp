@@ -129,6 +129,46 @@ int32_t classLength(const RegExpNode* cls, const uint8_t* p, int32_t avail, int3
     return matched != (cls->w1 == -1) ? len : 0;
 }
 
+// The answers of a class made of characters, ranges of bytes and character types for the 128
+// ASCII characters, as classLength gives them, set from the items at once; false (bits not
+// complete) for a class with any other item.
+bool simpleClassBits(const RegExpNode* cls, int32_t options, uint32_t* bits) {
+    const bool fold = (options & RegExpIgnoreCase) != 0;
+    auto set = [bits](uint32_t b) { bits[b >> 5] |= 1u << (b & 31); };
+    for (int32_t i = 1; i <= cls->w2; ++i) {
+        const RegExpNode& item = cls[i];
+        if (isInvertedPosixItem(item)) return false;
+        switch (item.op) {
+        case NodeChar:
+            // A value of 0x80 or above is no ASCII character in either case.
+            if (item.w1 >= 0 && item.w1 < 0x80) {
+                set(static_cast<uint32_t>(item.w1));
+                if (fold && isAsciiLetter(static_cast<uint32_t>(item.w1))) set(static_cast<uint32_t>(item.w1) ^ 0x20u);
+            }
+            break;
+        case NodeRange:
+            if (item.w1 >= 256 || item.w2 >= 256) return false;
+            for (uint32_t b = 0; b < 0x80; ++b) {
+                const int32_t v = static_cast<int32_t>(b);
+                const int32_t other = static_cast<int32_t>(b ^ 0x20u);
+                if ((v >= item.w1 && v <= item.w2) || (fold && isAsciiLetter(b) && other >= item.w1 && other <= item.w2))
+                    set(b);
+            }
+            break;
+        case NodeCharType: {
+            const uint32_t* type = asciiTypeBits(item.w1, options);
+            if (type != nullptr)
+                for (int32_t w = 0; w < 4; ++w) bits[w] |= type[w];
+            break;
+        }
+        default: return false;
+        }
+    }
+    if (cls->w1 == -1)
+        for (int32_t w = 0; w < 4; ++w) bits[w] = ~bits[w];
+    return true;
+}
+
 // The answers of the class at `cls` for the 128 ASCII characters under `options`, from the
 // search's cache (worked out on first use), or null for a class that cannot be cached.
 const uint32_t* asciiClassBits(const RegExpNode* cls, int32_t options, MatchContext* ctx) {
@@ -145,8 +185,11 @@ const uint32_t* asciiClassBits(const RegExpNode* cls, int32_t options, MatchCont
     uint32_t* bits = cache->bits[slot][variant];
     if (cache->built[slot][variant] == 0) {
         for (int32_t w = 0; w < 4; ++w) bits[w] = 0;
-        for (uint8_t b = 0; b < 0x80; ++b)
-            if (classLength(cls, &b, 1, options) != 0) bits[b >> 5] |= 1u << (b & 31);
+        if (!simpleClassBits(cls, options, bits)) {
+            for (int32_t w = 0; w < 4; ++w) bits[w] = 0;
+            for (uint8_t b = 0; b < 0x80; ++b)
+                if (classLength(cls, &b, 1, options) != 0) bits[b >> 5] |= 1u << (b & 31);
+        }
         cache->built[slot][variant] = 1;
     }
     return bits;
@@ -387,7 +430,10 @@ struct CharItem {
     // characters of a class or a character type are answered here, without the item call.
     CharItem(const RegExpNode* n, const uint8_t* p, MatchContext* c)
         : node(n), pos(p), avail(static_cast<int32_t>(c->subjectEnd - p)), options(c->options),
-          ascii(n->op == NodeClass ? asciiClassBits(n, c->options, c) : nullptr), asciiType(n->op == NodeCharType),
+          ascii(n->op == NodeClass      ? asciiClassBits(n, c->options, c)
+                : n->op == NodeCharType ? asciiTypeBits(n->w1, c->options)
+                                        : nullptr),
+          asciiType(n->op == NodeCharType),
           ctx(c) {}
 
     int32_t at(int32_t offset) const {
@@ -422,7 +468,21 @@ int32_t startChars(const RegExpNode* node, const RegExpNode* rep, RepeatLevel* L
         L->left = max - count;
         return RunLazy;
     }
-    while (count < max && taken < remaining) {
+    bool stopped = false;  // at an ASCII character the item does not match
+    if (item.ascii != nullptr) {
+        // A run of ASCII characters, one byte each, answered from the table.
+        while (count < max && taken < remaining) {
+            const uint32_t b = pos[taken];
+            if (b >= 0x80) break;
+            if (!asciiBit(item.ascii, b)) {
+                stopped = true;
+                break;
+            }
+            ++taken;
+            ++count;
+        }
+    }
+    while (!stopped && count < max && taken < remaining) {
         int32_t len = item.at(taken);
         if (len == 0 || len > remaining - taken) break;
         taken += len;

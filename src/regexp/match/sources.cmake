@@ -3,6 +3,7 @@ ozm_sources(COMMON
   first_bytes.cpp
   groups.cpp
   run_nodes.cpp
+  start_window.cpp
   unicode_data.cpp
   unicode_data_table.cpp)
 ozm_implements(ozmsRegExpFind_8u)

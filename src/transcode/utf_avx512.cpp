@@ -1,0 +1,349 @@
+// AVX-512 conversion kernels (F, BW, VL; no byte compress or byte permute): 64 source bytes or
+// 32 source units per step, proven by masks over the whole step. What a UTF-8 step cannot prove
+// (5- and 6-byte forms, bad or overlong sequences) takes one rule step (utf_scalar.cpp), and
+// the last units of the source and of the room go to the 128-bit kernel with byte shuffles,
+// which the exports only choose when the core library grants SSE4.2; so every result is the
+// rule path's.
+// GCC 12 warns about the undefined upper halves its own AVX-512 intrinsics start from.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
+#include <immintrin.h>
+
+#include "transcode/utf.h"
+#include "transcode/utf_wide.h"
+
+namespace ozm {
+
+namespace {
+
+// Lane k of a 512-bit register (0 to 3) as a 128-bit one.
+template <int k>
+inline __m128i lane(__m512i v) {
+    return k == 0 ? _mm512_castsi512_si128(v) : _mm512_extracti32x4_epi32(v, k);
+}
+
+// A shuffle control of four 16-byte table rows, one per 128-bit lane.
+inline __m512i rows(const uint8_t* r0, const uint8_t* r1, const uint8_t* r2, const uint8_t* r3) {
+    __m512i c = _mm512_castsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r0)));
+    c = _mm512_inserti32x4(c, _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1)), 1);
+    c = _mm512_inserti32x4(c, _mm_loadu_si128(reinterpret_cast<const __m128i*>(r2)), 2);
+    return _mm512_inserti32x4(c, _mm_loadu_si128(reinterpret_cast<const __m128i*>(r3)), 3);
+}
+
+inline __m512i swapBytePairs() {
+    return _mm512_broadcast_i32x4(_mm_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14));
+}
+
+// The values of the characters starting at the 32 bytes from p, as if a character of the class
+// its first byte names (ASCII, two-byte lead, anything else as a three-byte lead) started at each
+// of them, one per 16-bit lane; reads p[0, 34). With `four`, the lanes of four-byte leads hold the
+// high units of their pairs and the lanes after them (`afterLead4M`, which may take lane 0 for a
+// lead in the lane before p) the low units.
+template <bool four>
+inline __m512i valuesAt(const uint8_t* p, __mmask32 asciiM, __mmask32 lead2M, __mmask32 lead4M, __mmask32 afterLead4M) {
+    const __m512i w0 = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+    const __m512i w1 = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1)));
+    const __m512i w2 = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 2)));
+    // Bit selects (0xCA: first operand ? second : third): the continuations' six bits each, and
+    // a two-byte lead's five bits beside its continuation's six; 16-bit shifts drop the marks.
+    const __m512i low12 = _mm512_ternarylogic_epi32(_mm512_set1_epi16(0x0FC0), _mm512_slli_epi16(w1, 6), w2, 0xCA);
+    const __m512i three = _mm512_or_si512(_mm512_slli_epi16(w0, 12), low12);
+    const __m512i two = _mm512_ternarylogic_epi32(_mm512_set1_epi16(0x07C0), _mm512_slli_epi16(w0, 6), w1, 0xCA);
+    __m512i values = _mm512_mask_blend_epi16(asciiM, _mm512_mask_blend_epi16(lead2M, three, two), w0);
+    if (four) {
+        // Bits 10-20 of the value from the lead and its first two continuations, less 0x40 (the
+        // value less 0x10000) and cut to ten bits; the lane after the lead sees the last two
+        // continuations as its first two: their low ten bits make the low unit.
+        const __m512i top = _mm512_or_si512(
+            _mm512_ternarylogic_epi32(_mm512_set1_epi16(0x0700), _mm512_slli_epi16(w0, 8), _mm512_slli_epi16(w1, 2), 0xCA),
+            _mm512_and_si512(_mm512_srli_epi16(w2, 4), _mm512_set1_epi16(3)));
+        const __m512i high = _mm512_or_si512(_mm512_and_si512(_mm512_sub_epi16(top, _mm512_set1_epi16(0x40)), _mm512_set1_epi16(0x3FF)),
+                                             _mm512_set1_epi16(static_cast<short>(0xD800)));
+        const __m512i low = _mm512_or_si512(_mm512_ternarylogic_epi32(_mm512_set1_epi16(0x03C0), _mm512_slli_epi16(w1, 6), w2, 0xCA),
+                                            _mm512_set1_epi16(static_cast<short>(0xDC00)));
+        values = _mm512_mask_blend_epi16(lead4M, values, high);
+        values = _mm512_mask_blend_epi16(afterLead4M, values, low);
+    }
+    return values;
+}
+
+// The values of ASCII and two-byte characters starting at the 32 bytes from p, one per 16-bit
+// lane, as valuesAt gives them; reads p[0, 33).
+inline __m512i pairValuesAt(const uint8_t* p, __mmask32 asciiM) {
+    const __m512i w0 = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+    const __m512i w1 = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1)));
+    const __m512i two = _mm512_ternarylogic_epi32(_mm512_set1_epi16(0x07C0), _mm512_slli_epi16(w0, 6), w1, 0xCA);
+    return _mm512_mask_blend_epi16(asciiM, two, w0);
+}
+
+// Stores the lanes of `keep` (bit i: 16-bit lane i) of 16 values, lowest first, at pOut;
+// returns their number. Writes nothing past them.
+template <bool bigEndian>
+inline uint32_t storeKept(uint16_t* pOut, __m256i values, __mmask16 keep) {
+    const __m512i kept = _mm512_maskz_compress_epi32(keep, _mm512_cvtepu16_epi32(values));
+    __m256i units = _mm512_cvtepi32_epi16(kept);
+    if (bigEndian) units = _mm256_shuffle_epi8(units, _mm512_castsi512_si256(swapBytePairs()));
+    const uint32_t n = static_cast<uint32_t>(_mm_popcnt_u32(keep));
+    _mm256_mask_storeu_epi16(pOut, static_cast<__mmask16>(_bzhi_u32(0xFFFF, n)), units);
+    return n;
+}
+
+// One step over the 64 bytes v from p (not all ASCII), whose leads are of `kind` bytes at most
+// (2, 3 or 4; no byte from 0xE0 up for 2, none from 0xF0 up for 3): converts the characters the
+// masks prove regular to out, n units. Returns the bytes taken, 0 when the first character is
+// not proven (it takes a rule step).
+template <bool bigEndian, int kind>
+inline uint32_t decodeStep(const uint8_t* p, __m512i v, uint64_t nonAscii, uint16_t* out, uint32_t& n) {
+    // Classes by compares: 0x80-0xBF continuation, 0xC2-0xDF two-byte lead, 0xE0-0xEF
+    // three-byte lead, 0xF0-0xF7 four-byte lead; 0x80-0x9F and 0x80-0x8F the continuations
+    // that make an 0xE0 and an 0xF0 form overlong.
+    const uint64_t cont = _mm512_cmplt_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(0xC0)));
+    const uint64_t lead2 = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8(static_cast<char>(0xC2))), _mm512_set1_epi8(0x1E));
+    uint64_t lead3 = 0, lead4 = 0, overlong = 0;
+    if (kind >= 3) {
+        lead3 = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8(static_cast<char>(0xE0))), _mm512_set1_epi8(0x10));
+        const uint64_t e0 = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(0xE0)));
+        overlong = e0 & (_mm512_cmplt_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(0xA0))) >> 1);
+    }
+    if (kind == 4) {
+        lead4 = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8(static_cast<char>(0xF0))), _mm512_set1_epi8(0x08));
+        const uint64_t f0 = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(0xF0)));
+        overlong |= f0 & (_mm512_cmplt_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(0x90))) >> 1);
+    }
+    // A byte is out of place where it is another lead, where the continuations differ from the
+    // ones the leads announce, or where a lead starts an overlong form. Every character that ends
+    // before the first such byte is one the rule path decodes alike.
+    const uint64_t longer = lead3 | lead4;
+    const uint64_t announced = ((lead2 | longer) << 1) | (longer << 2) | (lead4 << 3);
+    const uint64_t bad = (nonAscii & ~(cont | lead2 | longer)) | (cont ^ announced) | overlong;
+    const uint32_t first = bad == 0 ? 64 : static_cast<uint32_t>(_tzcnt_u64(bad));
+    if (first == 0) return 0;
+    uint64_t starts = ~cont & _bzhi_u64(~0ull, first);
+    // The last character before `first` is taken when it ends there (or at the end of the 64
+    // bytes); else the step ends where it starts.
+    const uint32_t last = 63 - static_cast<uint32_t>(__builtin_clzll(starts));
+    const uint32_t lastLen = 1 + static_cast<uint32_t>((lead2 | longer) >> last & 1) + static_cast<uint32_t>(longer >> last & 1) +
+                             static_cast<uint32_t>(lead4 >> last & 1);
+    const uint32_t taken = last + lastLen == first ? first : last;
+    starts = _bzhi_u64(starts, taken);
+    const uint64_t ascii = ~nonAscii;
+    // The lanes kept: each character's first byte, and the byte after a four-byte lead.
+    const uint64_t pairs = starts & lead4;
+    const uint64_t keep = starts | (pairs << 1);
+    for (int half = 0; half < 2; ++half) {
+        const uint32_t shift = 32 * half;
+        if ((keep >> shift) == 0) break;
+        const __mmask32 asciiM = static_cast<__mmask32>(ascii >> shift), lead2M = static_cast<__mmask32>(lead2 >> shift);
+        __m512i values;
+        if (kind == 2) {
+            values = pairValuesAt(p + shift, asciiM);
+        } else {
+            const __mmask32 pairM = static_cast<__mmask32>(pairs >> shift), afterM = static_cast<__mmask32>((pairs << 1) >> shift);
+            values = kind == 3 || (pairM | afterM) == 0 ? valuesAt<false>(p + shift, asciiM, lead2M, 0, 0)
+                                                        : valuesAt<true>(p + shift, asciiM, lead2M, pairM, afterM);
+        }
+        const uint32_t m = static_cast<uint32_t>(keep >> shift);
+        n += storeKept<bigEndian>(out + n, _mm512_castsi512_si256(values), static_cast<__mmask16>(m));
+        n += storeKept<bigEndian>(out + n, _mm512_extracti64x4_epi64(values, 1), static_cast<__mmask16>(m >> 16));
+    }
+    return taken;
+}
+
+// Stores 64 ASCII bytes as 64 units.
+template <bool bigEndian>
+inline void widenAscii(uint16_t* pOut, __m512i v) {
+    __m512i lo = _mm512_cvtepu8_epi16(_mm512_castsi512_si256(v));
+    __m512i hi = _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(v, 1));
+    if (bigEndian) {
+        lo = _mm512_slli_epi16(lo, 8);
+        hi = _mm512_slli_epi16(hi, 8);
+    }
+    _mm512_storeu_si512(pOut, lo);
+    _mm512_storeu_si512(pOut + 32, hi);
+}
+
+template <bool bigEndian>
+UtfCursor utf8To16Wide(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uint32_t dstLen) {
+    uint32_t s = 0, d = 0;
+    // A step reads 66 bytes (the two after its 64 for the characters that start in it) and
+    // writes at most 64 units.
+    bool afterAscii = false;
+    while (srcLen - s >= 66 && dstLen - d >= 64) {
+        const __m512i v = _mm512_loadu_si512(pSrc + s);
+        const uint64_t nonAscii = _mm512_movepi8_mask(v);
+        uint16_t* out = pDst + d;
+        if (nonAscii == 0) {
+            widenAscii<bigEndian>(out, v);
+            s += 64;
+            d += 64;
+            // A run of ASCII goes on 128 bytes per test, once two steps in a row were ASCII (on
+            // mixed text the test would fail, mispredicted, on most short runs).
+            while (afterAscii && srcLen - s >= 128 && dstLen - d >= 128) {
+                const __m512i a = _mm512_loadu_si512(pSrc + s), b = _mm512_loadu_si512(pSrc + s + 64);
+                if (_mm512_movepi8_mask(_mm512_or_si512(a, b)) != 0) break;
+                widenAscii<bigEndian>(pDst + d, a);
+                widenAscii<bigEndian>(pDst + d + 64, b);
+                s += 128;
+                d += 128;
+            }
+            afterAscii = true;
+            continue;
+        }
+        afterAscii = false;
+        // The fewest classes the step holds: up to two-byte, three-byte or four-byte leads.
+        const uint64_t fromE0 = _mm512_cmpge_epu8_mask(v, _mm512_set1_epi8(static_cast<char>(0xE0)));
+        uint32_t n = 0;
+        const uint32_t taken = fromE0 == 0 ? decodeStep<bigEndian, 2>(pSrc + s, v, nonAscii, out, n)
+                               : _mm512_cmpge_epu8_mask(v, _mm512_set1_epi8(static_cast<char>(0xF0))) == 0
+                                   ? decodeStep<bigEndian, 3>(pSrc + s, v, nonAscii, out, n)
+                                   : decodeStep<bigEndian, 4>(pSrc + s, v, nonAscii, out, n);
+        if (taken == 0) {
+            const UtfCursor next = utf8To16Steps(pSrc, srcLen, pDst, dstLen, bigEndian, UtfCursor{s, d}, s + 1);
+            if (next.src == s) return next;  // a pair that does not fit
+            s = next.src;
+            d = next.dst;
+            continue;
+        }
+        s += taken;
+        d += n;
+    }
+    const UtfCursor rest = utf8To16_sse42(pSrc + s, srcLen - s, pDst + d, dstLen - d, bigEndian);
+    return UtfCursor{s + rest.src, d + rest.dst};
+}
+
+// Stores the four 128-bit lanes of `packed`, of `len` bytes each, one after the other from
+// pOut; each store writes 16 bytes, up to 16 past the lane's bytes. Returns the bytes.
+inline uint32_t storeLanes(uint8_t* pOut, __m512i packed, uint32_t len0, uint32_t len1, uint32_t len2, uint32_t len3) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pOut), lane<0>(packed));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pOut + len0), lane<1>(packed));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pOut + len0 + len1), lane<2>(packed));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pOut + len0 + len1 + len2), lane<3>(packed));
+    return len0 + len1 + len2 + len3;
+}
+
+// The UTF-8 forms of 16 units, each in the low bytes of a 32-bit lane, packed by one table
+// shuffle per four units; `lenBit0` and `lenBit1` hold bit 0 and bit 1 of each unit's length (0
+// for a unit not kept). A surrogate pair takes two bytes in each of its lanes: the high unit the
+// first two of its four-byte form, the low unit (with `prev`, the units one lane before) the
+// last two. Stores reach 16 bytes past the output.
+template <bool pairs>
+inline uint32_t packSixteen(uint8_t* pOut, __m256i units, __m256i prev, __mmask16 oneM, __mmask16 threeM,
+                            __mmask16 pairHighM, __mmask16 pairLowM, uint32_t lenBit0, uint32_t lenBit1) {
+    const __m512i u = _mm512_cvtepu16_epi32(units);
+    const __m512i two = _mm512_ternarylogic_epi32(_mm512_srli_epi32(u, 6), _mm512_slli_epi32(u, 8), _mm512_set1_epi32(0x3F00), 0xF8);
+    const __m512i three = _mm512_or_si512(
+        _mm512_ternarylogic_epi32(_mm512_srli_epi32(u, 12), _mm512_slli_epi32(u, 2), _mm512_set1_epi32(0x3F00), 0xF8),
+        _mm512_and_si512(_mm512_slli_epi32(u, 16), _mm512_set1_epi32(0x3F0000)));
+    __m512i forms = _mm512_mask_blend_epi32(threeM, _mm512_or_si512(two, _mm512_set1_epi32(0x80C0)),
+                                            _mm512_or_si512(three, _mm512_set1_epi32(0x8080E0)));
+    forms = _mm512_mask_blend_epi32(oneM, forms, u);
+    if (pairs) {
+        // High unit: h = (u & 0x3FF) + 0x40 is the value's bits 10-20; 0xF0 | h >> 8, then
+        // 0x80 | bits 2-7 of h. Low unit: 0x80 | (the high unit's two low bits) << 4 | bits 6-9,
+        // then 0x80 | bits 0-5.
+        const __m512i h = _mm512_add_epi32(_mm512_and_si512(u, _mm512_set1_epi32(0x3FF)), _mm512_set1_epi32(0x40));
+        const __m512i highForm = _mm512_or_si512(
+            _mm512_ternarylogic_epi32(_mm512_srli_epi32(h, 8), _mm512_slli_epi32(h, 6), _mm512_set1_epi32(0x3F00), 0xF8),
+            _mm512_set1_epi32(0x80F0));
+        const __m512i p = _mm512_cvtepu16_epi32(prev);
+        const __m512i lowBits = _mm512_ternarylogic_epi32(_mm512_srli_epi32(u, 6), _mm512_slli_epi32(u, 8), _mm512_set1_epi32(0x3F00), 0xD8);
+        // lowBits: bits 6-9 of u in the first byte (with bits 10-11, cleared below), bits 0-5
+        // in the second.
+        const __m512i lowForm = _mm512_or_si512(
+            _mm512_ternarylogic_epi32(_mm512_and_si512(lowBits, _mm512_set1_epi32(0x3F0F)), _mm512_slli_epi32(p, 4),
+                                      _mm512_set1_epi32(0x30), 0xF8),
+            _mm512_set1_epi32(0x8080));
+        forms = _mm512_mask_blend_epi32(pairHighM, forms, highForm);
+        forms = _mm512_mask_blend_epi32(pairLowM, forms, lowForm);
+    }
+    const auto index = [&](int k) { return ((lenBit0 >> (4 * k)) & 0xF) | (((lenBit1 >> (4 * k)) & 0xF) << 4); };
+    const WidePackEntry& e0 = kWidePack.e[index(0)];
+    const WidePackEntry& e1 = kWidePack.e[index(1)];
+    const WidePackEntry& e2 = kWidePack.e[index(2)];
+    const WidePackEntry& e3 = kWidePack.e[index(3)];
+    const __m512i packed = _mm512_shuffle_epi8(forms, rows(e0.shuffle, e1.shuffle, e2.shuffle, e3.shuffle));
+    return storeLanes(pOut, packed, e0.len, e1.len, e2.len, e3.len);
+}
+
+template <bool bigEndian>
+UtfCursor utf16To8Wide(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_t dstLen) {
+    uint32_t s = 0, d = 0;
+    // A step reads 32 units and writes at most 96 bytes; its stores reach up to 16 bytes past its
+    // output. The loop leaves off with at least 16 source units, whose output (16 to 48 bytes)
+    // fits in the room left and is written in order over those bytes by the 128-bit kernel:
+    // nothing past the output is changed in the end.
+    while (srcLen - s >= 48 && dstLen - d >= 144) {
+        __m512i u = _mm512_loadu_si512(pSrc + s);
+        if (bigEndian) u = _mm512_shuffle_epi8(u, swapBytePairs());
+        uint8_t* out = pDst + d;
+        const uint32_t notAscii = _mm512_test_epi16_mask(u, _mm512_set1_epi16(static_cast<short>(0xFF80)));
+        if (notAscii == 0) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm512_cvtepi16_epi8(u));
+            s += 32;
+            d += 32;
+            continue;
+        }
+        const uint32_t notUpToTwo = _mm512_test_epi16_mask(u, _mm512_set1_epi16(static_cast<short>(0xF800)));
+        if (notUpToTwo == 0) {
+            // One- and two-byte forms (Latin, Cyrillic and the like), each in a 16-bit lane,
+            // packed by dropping the ASCII lanes' high bytes.
+            const __m512i two = _mm512_ternarylogic_epi32(_mm512_srli_epi16(u, 6), _mm512_slli_epi16(u, 8), _mm512_set1_epi16(0x3F00), 0xF8);
+            const __m512i forms = _mm512_mask_blend_epi16(~notAscii, _mm512_or_si512(two, _mm512_set1_epi16(static_cast<short>(0x80C0))), u);
+            const uint32_t m0 = notAscii & 0xFF, m1 = (notAscii >> 8) & 0xFF, m2 = (notAscii >> 16) & 0xFF, m3 = notAscii >> 24;
+            const __m512i packed = _mm512_shuffle_epi8(forms, rows(kWidePairPack.shuffle[m0], kWidePairPack.shuffle[m1],
+                                                                   kWidePairPack.shuffle[m2], kWidePairPack.shuffle[m3]));
+            d += storeLanes(out, packed, 8 + _mm_popcnt_u32(m0), 8 + _mm_popcnt_u32(m1), 8 + _mm_popcnt_u32(m2),
+                            8 + _mm_popcnt_u32(m3));
+            s += 32;
+            continue;
+        }
+        // Any mix of forms. A surrogate followed by a low one is a pair, any other is encoded as
+        // its own three-byte form, as the rule path does; a high surrogate in the last lane waits
+        // for the next step, which sees the unit after it.
+        const __m512i top6 = _mm512_and_si512(u, _mm512_set1_epi16(static_cast<short>(0xFC00)));
+        const uint32_t highs = _mm512_cmpeq_epi16_mask(top6, _mm512_set1_epi16(static_cast<short>(0xD800)));
+        const uint32_t lows = _mm512_cmpeq_epi16_mask(top6, _mm512_set1_epi16(static_cast<short>(0xDC00)));
+        const uint32_t pairHigh = highs & (lows >> 1), pairLow = pairHigh << 1;
+        const uint32_t count = 32 - (highs >> 31);
+        const uint32_t keep = _bzhi_u32(~0u, count);
+        const uint32_t lenBit0 = (~notAscii | notUpToTwo) & ~(pairHigh | pairLow) & keep, lenBit1 = notAscii & keep;
+        const __m256i u0 = _mm512_castsi512_si256(u), u1 = _mm512_extracti64x4_epi64(u, 1);
+        uint32_t n;
+        if (pairHigh == 0) {
+            n = packSixteen<false>(out, u0, u0, static_cast<__mmask16>(~notAscii), static_cast<__mmask16>(notUpToTwo), 0, 0,
+                                   lenBit0 & 0xFFFF, lenBit1 & 0xFFFF);
+            n += packSixteen<false>(out + n, u1, u1, static_cast<__mmask16>(~notAscii >> 16), static_cast<__mmask16>(notUpToTwo >> 16), 0,
+                                    0, lenBit0 >> 16, lenBit1 >> 16);
+        } else {
+            // The unit one lane before each (lane 0: any; it is never the low unit of a pair here).
+            const __m512i prev = _mm512_permutexvar_epi16(
+                _mm512_set_epi16(30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1,
+                                 0, 0),
+                u);
+            n = packSixteen<true>(out, u0, _mm512_castsi512_si256(prev), static_cast<__mmask16>(~notAscii),
+                                  static_cast<__mmask16>(notUpToTwo), static_cast<__mmask16>(pairHigh), static_cast<__mmask16>(pairLow),
+                                  lenBit0 & 0xFFFF, lenBit1 & 0xFFFF);
+            n += packSixteen<true>(out + n, u1, _mm512_extracti64x4_epi64(prev, 1), static_cast<__mmask16>(~notAscii >> 16),
+                                   static_cast<__mmask16>(notUpToTwo >> 16), static_cast<__mmask16>(pairHigh >> 16),
+                                   static_cast<__mmask16>(pairLow >> 16), lenBit0 >> 16, lenBit1 >> 16);
+        }
+        s += count;
+        d += n;
+    }
+    const UtfCursor rest = utf16To8_sse42(pSrc + s, srcLen - s, pDst + d, dstLen - d, bigEndian);
+    return UtfCursor{s + rest.src, d + rest.dst};
+}
+
+}  // namespace
+
+UtfCursor utf8To16_avx512(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uint32_t dstLen, bool bigEndian) {
+    return bigEndian ? utf8To16Wide<true>(pSrc, srcLen, pDst, dstLen) : utf8To16Wide<false>(pSrc, srcLen, pDst, dstLen);
+}
+
+UtfCursor utf16To8_avx512(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_t dstLen, bool bigEndian) {
+    return bigEndian ? utf16To8Wide<true>(pSrc, srcLen, pDst, dstLen) : utf16To8Wide<false>(pSrc, srcLen, pDst, dstLen);
+}
+
+}  // namespace ozm
