@@ -25,4 +25,17 @@ int32_t findRev_8u(const uint8_t* pSrc, int32_t len, const uint8_t* pNeedle, int
 int32_t find_16u(const uint16_t* pSrc, int32_t len, const uint16_t* pNeedle, int32_t needleLen);
 int32_t findRev_16u(const uint16_t* pSrc, int32_t len, const uint16_t* pNeedle, int32_t needleLen);
 
+#if OZM_WIDE
+// The same searches with 256-bit (AVX2, BMI1, BMI2) and 512-bit (AVX-512 F, BW, VL) vectors, for
+// callers that have asked the kernel level; the results are those of the kernels above.
+int32_t find_8u_avx2(const uint8_t* pSrc, int32_t len, const uint8_t* pNeedle, int32_t needleLen);
+int32_t findRev_8u_avx2(const uint8_t* pSrc, int32_t len, const uint8_t* pNeedle, int32_t needleLen);
+int32_t find_16u_avx2(const uint16_t* pSrc, int32_t len, const uint16_t* pNeedle, int32_t needleLen);
+int32_t findRev_16u_avx2(const uint16_t* pSrc, int32_t len, const uint16_t* pNeedle, int32_t needleLen);
+int32_t find_8u_avx512(const uint8_t* pSrc, int32_t len, const uint8_t* pNeedle, int32_t needleLen);
+int32_t findRev_8u_avx512(const uint8_t* pSrc, int32_t len, const uint8_t* pNeedle, int32_t needleLen);
+int32_t find_16u_avx512(const uint16_t* pSrc, int32_t len, const uint16_t* pNeedle, int32_t needleLen);
+int32_t findRev_16u_avx512(const uint16_t* pSrc, int32_t len, const uint16_t* pNeedle, int32_t needleLen);
+#endif
+
 }  // namespace ozm
