@@ -32,7 +32,7 @@ namespace detail {
 // Gives each distinct non-zero line (a column or a row of the matrix, 16 bits) one of eight
 // class bits: lineClass[i] is the bit of line i (0 for an empty line), and crossing[j] the bits
 // of the classes whose line holds position j. False when there are more than eight classes.
-inline bool assignClasses(const uint16_t (&lines)[16], uint8_t (&lineClass)[16], uint8_t (&crossing)[16]) {
+static inline bool assignClasses(const uint16_t (&lines)[16], uint8_t (&lineClass)[16], uint8_t (&crossing)[16]) {
     uint16_t classes[8];
     int32_t count = 0;
     // crossing[] as two words, each line's bits spread to one byte per position.
@@ -64,7 +64,7 @@ constexpr int32_t kByteSetDirectMembers = 24;
 
 // setLen >= 1; repeated members are counted once. Sets of up to three members are taken as they
 // are (a repeat costs one compare more and changes no answer).
-inline void buildByteSetTables(const uint8_t* pSet, int32_t setLen, ByteSetTables* t) {
+static inline void buildByteSetTables(const uint8_t* pSet, int32_t setLen, ByteSetTables* t) {
     if (setLen <= 3) {
         t->form = ByteSetForm::Broadcast;
         t->members = setLen;

@@ -39,7 +39,7 @@ inline bool findAny16uUsesBits(int32_t len, int32_t setLen) {
 
 // The wide kernels compare a block with many members at a time, so the tables pay only for
 // larger sets; every string and set they hand to the baseline kernel takes one of its tables.
-inline bool findAny16uWideUsesTable(int32_t len, int32_t setLen) {
+static inline bool findAny16uWideUsesTable(int32_t len, int32_t setLen) {
     if (len >= 32768 && setLen >= 64) return true;
     if (len >= 8192 && setLen >= 160) return true;
     return (setLen >= 64 && len >= 256) || (setLen >= 128 && len >= 128);

@@ -42,7 +42,7 @@ int32_t findRevC_16u_avx512(const uint16_t* pSrc, int32_t len, uint16_t ch);
 #endif
 
 // The kernel of a level that the caller asked for (ownLevel(), once per export call), by unit width.
-inline int32_t findC(int32_t level, const uint8_t* pSrc, int32_t len, uint8_t ch) {
+static inline int32_t findC(int32_t level, const uint8_t* pSrc, int32_t len, uint8_t ch) {
 #if OZM_WIDE
     if (level >= kLevelAvx512) return findC_8u_avx512(pSrc, len, ch);
     if (level == kLevelAvx2) return findC_8u_avx2(pSrc, len, ch);
@@ -51,7 +51,7 @@ inline int32_t findC(int32_t level, const uint8_t* pSrc, int32_t len, uint8_t ch
     return findC_8u(pSrc, len, ch);
 }
 
-inline int32_t findRevC(int32_t level, const uint8_t* pSrc, int32_t len, uint8_t ch) {
+static inline int32_t findRevC(int32_t level, const uint8_t* pSrc, int32_t len, uint8_t ch) {
 #if OZM_WIDE
     if (level >= kLevelAvx512) return findRevC_8u_avx512(pSrc, len, ch);
     if (level == kLevelAvx2) return findRevC_8u_avx2(pSrc, len, ch);
@@ -60,7 +60,7 @@ inline int32_t findRevC(int32_t level, const uint8_t* pSrc, int32_t len, uint8_t
     return findRevC_8u(pSrc, len, ch);
 }
 
-inline int32_t findC(int32_t level, const uint16_t* pSrc, int32_t len, uint16_t ch) {
+static inline int32_t findC(int32_t level, const uint16_t* pSrc, int32_t len, uint16_t ch) {
 #if OZM_WIDE
     if (level >= kLevelAvx512) return findC_16u_avx512(pSrc, len, ch);
     if (level == kLevelAvx2) return findC_16u_avx2(pSrc, len, ch);
@@ -69,7 +69,7 @@ inline int32_t findC(int32_t level, const uint16_t* pSrc, int32_t len, uint16_t 
     return findC_16u(pSrc, len, ch);
 }
 
-inline int32_t findRevC(int32_t level, const uint16_t* pSrc, int32_t len, uint16_t ch) {
+static inline int32_t findRevC(int32_t level, const uint16_t* pSrc, int32_t len, uint16_t ch) {
 #if OZM_WIDE
     if (level >= kLevelAvx512) return findRevC_16u_avx512(pSrc, len, ch);
     if (level == kLevelAvx2) return findRevC_16u_avx2(pSrc, len, ch);
