@@ -1,91 +1,156 @@
-// The internal memory primitives next to glibc's memcpy, memmove and memset on the same buffers.
-// Moves shift a buffer by 1 byte within itself (the overlapping case the editing functions meet).
+// The internal memory primitives next to glibc's memcpy, memmove and memset (the kernels its
+// ifunc chooses on this machine) and StringZilla's AVX2 (haswell) and AVX-512 (skylake) copy,
+// move and fill, on the same buffers. Moves shift a buffer by 1 byte within itself, both ways
+// (the overlapping case the editing functions meet). Run once as is (the widest level) and once
+// with OZMBQ_LEVEL=sse2 for the 128-bit kernels; the peers are the same in both runs.
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
 #include <string.h>
 
-#include <vector>
+#include <memory>
 
 #include "frame/memory.h"
 
+#if defined(OZM_HAVE_STRINGZILLA) && defined(__x86_64__)
+// The kernels carry target attributes and are called by name, whatever the build's own level.
+#define SZ_USE_HASWELL 1
+#define SZ_USE_SKYLAKE 1
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunknown-pragmas"
+#include <stringzilla/stringzilla.h>
+#pragma GCC diagnostic pop
+#define OZM_BENCH_SZ 1
+#endif
+
 namespace {
 
+struct FreeDeleter {
+    void operator()(void* p) const { free(p); }
+};
+
+// 64-byte aligned, touched once so that no page fault lands in the timed loop.
+std::unique_ptr<uint8_t, FreeDeleter> buffer(size_t bytes, uint8_t value) {
+    void* p = nullptr;
+    if (posix_memalign(&p, 64, bytes + 64) != 0) abort();
+    memset(p, value, bytes + 64);
+    return std::unique_ptr<uint8_t, FreeDeleter>(static_cast<uint8_t*>(p));
+}
+
 void sizes(benchmark::internal::Benchmark* b) {
-    for (int64_t size : {64, 4096, 1 << 20}) b->Arg(size);
+    for (int64_t size : {64, 4 << 10, 256 << 10, 16 << 20}) b->Arg(size);
 }
-
-void BM_ownCopy_8u(benchmark::State& state) {
-    const int32_t size = static_cast<int32_t>(state.range(0));
-    std::vector<uint8_t> src(size, 1), dst(size);
-    for (auto _ : state) {
-        ownCopy_8u(src.data(), dst.data(), size);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * size);
-}
-BENCHMARK(BM_ownCopy_8u)->Apply(sizes);
-
-void BM_memcpy(benchmark::State& state) {
-    const size_t size = state.range(0);
-    std::vector<uint8_t> src(size, 1), dst(size);
-    for (auto _ : state) {
-        memcpy(dst.data(), src.data(), size);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * size);
-}
-BENCHMARK(BM_memcpy)->Apply(sizes);
-
-// Alternating directions keeps the buffer's contents bounded and measures both move paths.
-void BM_ownMove_8u(benchmark::State& state) {
-    const int32_t size = static_cast<int32_t>(state.range(0));
-    std::vector<uint8_t> buffer(size + 1, 1);
-    for (auto _ : state) {
-        ownMove_8u(buffer.data(), buffer.data() + 1, size);
-        ownMove_8u(buffer.data() + 1, buffer.data(), size);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * 2 * int64_t(size));
-}
-BENCHMARK(BM_ownMove_8u)->Apply(sizes);
-
-void BM_memmove(benchmark::State& state) {
-    const size_t size = state.range(0);
-    std::vector<uint8_t> buffer(size + 1, 1);
-    for (auto _ : state) {
-        memmove(buffer.data() + 1, buffer.data(), size);
-        memmove(buffer.data(), buffer.data() + 1, size);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * 2 * int64_t(size));
-}
-BENCHMARK(BM_memmove)->Apply(sizes);
 
 void zeroSizes(benchmark::internal::Benchmark* b) {
     sizes(b);
     b->Arg(64 << 20);  // beyond the largest cache: the streaming fill
 }
 
-void BM_ownZero_8u(benchmark::State& state) {
-    const int32_t size = static_cast<int32_t>(state.range(0));
-    std::vector<uint8_t> dst(size, 1);
+template <typename F>
+void copyRun(benchmark::State& state, F copy) {
+    const size_t size = static_cast<size_t>(state.range(0));
+    auto src = buffer(size, 1), dst = buffer(size, 2);
     for (auto _ : state) {
-        ownZero_8u(dst.data(), size);
+        copy(src.get(), dst.get(), size);
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * size);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
 }
-BENCHMARK(BM_ownZero_8u)->Apply(zeroSizes);
 
-void BM_memset(benchmark::State& state) {
-    const size_t size = state.range(0);
-    std::vector<uint8_t> dst(size, 1);
+// Alternating directions keeps the buffer's contents bounded and measures both move paths.
+template <typename F>
+void moveRun(benchmark::State& state, F move) {
+    const size_t size = static_cast<size_t>(state.range(0));
+    auto buf = buffer(size + 1, 1);
+    uint8_t* p = buf.get();
     for (auto _ : state) {
-        memset(dst.data(), 0, size);
+        move(p, p + 1, size);
+        move(p + 1, p, size);
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * size);
+    state.SetBytesProcessed(int64_t(state.iterations()) * 2 * int64_t(size));
 }
-BENCHMARK(BM_memset)->Apply(zeroSizes);
+
+template <typename F>
+void zeroRun(benchmark::State& state, F zero) {
+    const size_t size = static_cast<size_t>(state.range(0));
+    auto dst = buffer(size, 1);
+    for (auto _ : state) {
+        zero(dst.get(), size);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
+}
+
+void Copy_ozm(benchmark::State& s) {
+    copyRun(s, [](const uint8_t* a, uint8_t* b, size_t n) { ownCopy_8u(a, b, int32_t(n)); });
+}
+void Copy_memcpy(benchmark::State& s) {
+    copyRun(s, [](const uint8_t* a, uint8_t* b, size_t n) { memcpy(b, a, n); });
+}
+void Move_ozm(benchmark::State& s) {
+    moveRun(s, [](const uint8_t* a, uint8_t* b, size_t n) { ownMove_8u(a, b, int32_t(n)); });
+}
+void Move_memmove(benchmark::State& s) {
+    moveRun(s, [](const uint8_t* a, uint8_t* b, size_t n) { memmove(b, a, n); });
+}
+void Zero_ozm(benchmark::State& s) {
+    zeroRun(s, [](uint8_t* p, size_t n) { ownZero_8u(p, int32_t(n)); });
+}
+void Zero_memset(benchmark::State& s) {
+    zeroRun(s, [](uint8_t* p, size_t n) { memset(p, 0, n); });
+}
+
+#if OZM_BENCH_SZ
+// StringZilla's kernels are header functions: called by name they would be inlined into the timed
+// loop. They are called through a pointer the compiler cannot see through, as a library call is.
+using SzCopy = void (*)(sz_ptr_t, sz_cptr_t, sz_size_t);
+using SzFill = void (*)(sz_ptr_t, sz_size_t, sz_u8_t);
+template <SzCopy Kernel>
+void szCopy(benchmark::State& s) {
+    copyRun(s, [](const uint8_t* a, uint8_t* b, size_t n) {
+        SzCopy kernel = Kernel;
+        benchmark::DoNotOptimize(kernel);
+        kernel((sz_ptr_t)b, (sz_cptr_t)a, n);
+    });
+}
+template <SzCopy Kernel>
+void szMove(benchmark::State& s) {
+    moveRun(s, [](const uint8_t* a, uint8_t* b, size_t n) {
+        SzCopy kernel = Kernel;
+        benchmark::DoNotOptimize(kernel);
+        kernel((sz_ptr_t)b, (sz_cptr_t)a, n);
+    });
+}
+template <SzFill Kernel>
+void szZero(benchmark::State& s) {
+    zeroRun(s, [](uint8_t* p, size_t n) {
+        SzFill kernel = Kernel;
+        benchmark::DoNotOptimize(kernel);
+        kernel((sz_ptr_t)p, n, 0);
+    });
+}
+void Copy_sz_haswell(benchmark::State& s) { szCopy<sz_copy_haswell>(s); }
+void Copy_sz_skylake(benchmark::State& s) { szCopy<sz_copy_skylake>(s); }
+void Move_sz_haswell(benchmark::State& s) { szMove<sz_move_haswell>(s); }
+void Move_sz_skylake(benchmark::State& s) { szMove<sz_move_skylake>(s); }
+void Zero_sz_haswell(benchmark::State& s) { szZero<sz_fill_haswell>(s); }
+void Zero_sz_skylake(benchmark::State& s) { szZero<sz_fill_skylake>(s); }
+#endif
 
 }  // namespace
+
+BENCHMARK(Copy_ozm)->Apply(sizes);
+BENCHMARK(Copy_memcpy)->Apply(sizes);
+BENCHMARK(Move_ozm)->Apply(sizes);
+BENCHMARK(Move_memmove)->Apply(sizes);
+BENCHMARK(Zero_ozm)->Apply(zeroSizes);
+BENCHMARK(Zero_memset)->Apply(zeroSizes);
+#if OZM_BENCH_SZ
+BENCHMARK(Copy_sz_haswell)->Apply(sizes);
+BENCHMARK(Copy_sz_skylake)->Apply(sizes);
+BENCHMARK(Move_sz_haswell)->Apply(sizes);
+BENCHMARK(Move_sz_skylake)->Apply(sizes);
+BENCHMARK(Zero_sz_haswell)->Apply(zeroSizes);
+BENCHMARK(Zero_sz_skylake)->Apply(zeroSizes);
+#endif

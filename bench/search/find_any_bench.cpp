@@ -1,8 +1,10 @@
-// Character-set search beside its peers on the same inputs: std::string_view::find_first_of /
-// find_last_of, strcspn (NUL-free text) and StringZilla's byte-set search (serial and AVX2
-// tiers), for set sizes 1 to 200 and texts of 256 B to 1 MiB. The only member of the set in the
-// text is its last (forward) or first (backward) unit, so every search scans the whole text.
-// Arguments: text length, set size.
+// Character-set search beside its peers on the same inputs: glibc's strcspn (NUL-free text; its
+// ifunc picks the widest kernel), StringZilla's byte-set search (serial, AVX2 and AVX-512 tiers,
+// called by name), std::string_view::find_first_of / find_last_of, and for 16-bit units
+// std::u16string_view::find_first_of / find_last_of; set sizes 1 to 200, texts of 64 B to 16 MiB
+// (16-bit: 256 to 1 Mi units). The only member of the set in the text is its last (forward) or
+// first (backward) unit, so every search scans the whole text. Arguments: text length, set size.
+// Run it once as it is and once with OZMBQ_LEVEL=sse2 for the 128-bit kernels.
 #include <benchmark/benchmark.h>
 #include <string.h>
 
@@ -16,6 +18,7 @@
 #if OZM_HAVE_STRINGZILLA
 #if defined(__x86_64__)
 #define SZ_USE_HASWELL 1
+#define SZ_USE_ICELAKE 1
 #endif
 #include <stringzilla/stringzilla.h>
 #endif
@@ -134,6 +137,10 @@ void sz_rfind_byteset_serial_(benchmark::State& s) { stringzilla<sz_rfind_bytese
 void sz_find_byteset_haswell_(benchmark::State& s) { stringzilla<sz_find_byteset_haswell>(s, true); }
 void sz_rfind_byteset_haswell_(benchmark::State& s) { stringzilla<sz_rfind_byteset_haswell>(s, false); }
 #endif
+#if SZ_USE_ICELAKE
+void sz_find_byteset_icelake_(benchmark::State& s) { stringzilla<sz_find_byteset_icelake>(s, true); }
+void sz_rfind_byteset_icelake_(benchmark::State& s) { stringzilla<sz_rfind_byteset_icelake>(s, false); }
+#endif
 #endif
 
 void ozm_FindCAny_16u(benchmark::State& s) {
@@ -170,28 +177,37 @@ void std_u16_find_last_of(benchmark::State& s) {
     });
 }
 
-void sizes(benchmark::internal::Benchmark* b) { b->ArgsProduct({{256, 4096, 1 << 20}, {1, 4, 16, 64, 200}}); }
+void sizes(benchmark::internal::Benchmark* b) {
+    b->ArgsProduct({{64, 4096, 256 << 10, 16 << 20}, {1, 4, 16, 64, 200}});
+}
+// The naive std loops only where they finish in reasonable time.
+void shortSizes(benchmark::internal::Benchmark* b) { b->ArgsProduct({{64, 4096}, {1, 4, 16, 64, 200}}); }
+void unitSizes(benchmark::internal::Benchmark* b) { b->ArgsProduct({{256, 4096, 1 << 20}, {1, 4, 16, 64, 200}}); }
 
 }  // namespace
 
 BENCHMARK(ozm_FindCAny_8u)->Apply(sizes);
-BENCHMARK(ozm_FindCAny_8u_baseline)->Apply(sizes);
 BENCHMARK(libc_strcspn)->Apply(sizes);
-BENCHMARK(std_find_first_of)->Apply(sizes);
+BENCHMARK(std_find_first_of)->Apply(shortSizes);
 BENCHMARK(ozm_FindRevCAny_8u)->Apply(sizes);
-BENCHMARK(ozm_FindRevCAny_8u_baseline)->Apply(sizes);
-BENCHMARK(std_find_last_of)->Apply(sizes);
+BENCHMARK(std_find_last_of)->Apply(shortSizes);
 #if OZM_HAVE_STRINGZILLA
-BENCHMARK(sz_find_byteset_serial_)->Apply(sizes);
-BENCHMARK(sz_rfind_byteset_serial_)->Apply(sizes);
 #if SZ_USE_HASWELL
 BENCHMARK(sz_find_byteset_haswell_)->Apply(sizes);
 BENCHMARK(sz_rfind_byteset_haswell_)->Apply(sizes);
 #endif
+#if SZ_USE_ICELAKE
+BENCHMARK(sz_find_byteset_icelake_)->Apply(sizes);
+BENCHMARK(sz_rfind_byteset_icelake_)->Apply(sizes);
 #endif
-BENCHMARK(ozm_FindCAny_16u)->Apply(sizes);
-BENCHMARK(ozm_FindCAny_16u_baseline)->Apply(sizes);
-BENCHMARK(std_u16_find_first_of)->Apply(sizes);
-BENCHMARK(ozm_FindRevCAny_16u)->Apply(sizes);
-BENCHMARK(std_u16_find_last_of)->Apply(sizes);
+BENCHMARK(sz_find_byteset_serial_)->Apply(shortSizes);
+BENCHMARK(sz_rfind_byteset_serial_)->Apply(shortSizes);
+#endif
+BENCHMARK(ozm_FindCAny_8u_baseline)->Apply(shortSizes);
+BENCHMARK(ozm_FindRevCAny_8u_baseline)->Apply(shortSizes);
+BENCHMARK(ozm_FindCAny_16u)->Apply(unitSizes);
+BENCHMARK(ozm_FindCAny_16u_baseline)->Apply(unitSizes);
+BENCHMARK(std_u16_find_first_of)->Apply(unitSizes);
+BENCHMARK(ozm_FindRevCAny_16u)->Apply(unitSizes);
+BENCHMARK(std_u16_find_last_of)->Apply(unitSizes);
 BENCHMARK_MAIN();

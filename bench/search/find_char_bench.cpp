@@ -1,13 +1,18 @@
-// Single-unit search beside glibc (memchr/memrchr), StringZilla's SSE4.2 and AVX2 byte kernels,
-// std::string_view, std::u16string_view and std::find. The unit sought is the last one of the
-// buffer (the first for the backward searches), so every search scans the whole buffer.
-// Run a second time with GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-AVX512F,-AVX512BW,-AVX512VL to
-// measure glibc's SSE2 kernels.
+// Single-unit search beside glibc (memchr/memrchr, the kernels its ifunc chooses), StringZilla's
+// SSE4.2, AVX2 and AVX-512 byte kernels, std::string_view, and for 16-bit units (which neither
+// glibc nor StringZilla searches) std::u16string_view and std::find as the reference. The unit
+// sought is the last one of the buffer (the first for the backward searches), so every search
+// scans the whole buffer. Run once as is (ozmbq's widest level) and once with OZMBQ_LEVEL=sse2
+// for its 128-bit kernels; with GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-AVX512F,-AVX512BW,-AVX512VL
+// glibc runs its SSE2 kernels.
 #include <benchmark/benchmark.h>
 #include <string.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <string_view>
+#include <utility>
 
 #include "ozmbq.h"
 #include "search_data.h"
@@ -16,11 +21,13 @@ namespace {
 
 using ozmbench::alignedBuffer;
 
-// A buffer of `bytes` filled with 'a', with 'z' at the far end of the scan.
+// A buffer of `bytes` filled with 'a', with 'z' at the far end of the scan. One buffer per unit
+// width, size and direction, made on first use and kept: every peer scans the same memory, so
+// that the physical pages behind it (whose cache-set conflicts move an L2-sized scan by 10-20 %
+// on this machine) are the same for all of them.
 template <typename T>
 struct Haystack {
-    explicit Haystack(benchmark::State& state, bool backward)
-        : count(static_cast<size_t>(state.range(0)) / sizeof(T)), buf(alignedBuffer<T>(count)) {
+    Haystack(size_t bytes, bool backward) : count(bytes / sizeof(T)), buf(alignedBuffer<T>(count)) {
         std::fill(buf.get(), buf.get() + count, T('a'));
         buf.get()[backward ? 0 : count - 1] = T('z');
     }
@@ -29,9 +36,17 @@ struct Haystack {
     const T* data() const { return buf.get(); }
 };
 
+template <typename T>
+const Haystack<T>& haystack(size_t bytes, bool backward) {
+    static std::map<std::pair<size_t, bool>, std::unique_ptr<Haystack<T>>> made;
+    std::unique_ptr<Haystack<T>>& h = made[{bytes, backward}];
+    if (!h) h = std::make_unique<Haystack<T>>(bytes, backward);
+    return *h;
+}
+
 template <typename T, typename F>
 void run(benchmark::State& state, bool backward, F search) {
-    Haystack<T> h(state, backward);
+    const Haystack<T>& h = haystack<T>(static_cast<size_t>(state.range(0)), backward);
     for (auto _ : state) {
         auto r = search(h.data(), h.count);
         benchmark::DoNotOptimize(r);
@@ -70,19 +85,25 @@ void FindRevC_8u_string_view(benchmark::State& s) {
     });
 }
 #if defined(OZM_HAVE_STRINGZILLA)
+// StringZilla's kernels are header functions: called by name they would be inlined into the timed
+// loop, with the unit broadcast hoisted out of it. They are called through a pointer the compiler
+// cannot see through, as a library call is (ozmbq's through its entry, glibc's through the PLT).
+using SzFindByte = sz_cptr_t (*)(sz_cptr_t, sz_size_t, sz_cptr_t);
 const char kZ = 'z';
-void FindC_8u_sz_westmere(benchmark::State& s) {
-    run<uint8_t>(s, false, [](const uint8_t* p, size_t n) { return sz_find_byte_westmere((sz_cptr_t)p, n, &kZ); });
+template <SzFindByte Kernel>
+void szRun(benchmark::State& s, bool backward) {
+    run<uint8_t>(s, backward, [](const uint8_t* p, size_t n) {
+        SzFindByte kernel = Kernel;
+        benchmark::DoNotOptimize(kernel);
+        return kernel((sz_cptr_t)p, n, &kZ);
+    });
 }
-void FindC_8u_sz_haswell(benchmark::State& s) {
-    run<uint8_t>(s, false, [](const uint8_t* p, size_t n) { return sz_find_byte_haswell((sz_cptr_t)p, n, &kZ); });
-}
-void FindRevC_8u_sz_westmere(benchmark::State& s) {
-    run<uint8_t>(s, true, [](const uint8_t* p, size_t n) { return sz_rfind_byte_westmere((sz_cptr_t)p, n, &kZ); });
-}
-void FindRevC_8u_sz_haswell(benchmark::State& s) {
-    run<uint8_t>(s, true, [](const uint8_t* p, size_t n) { return sz_rfind_byte_haswell((sz_cptr_t)p, n, &kZ); });
-}
+void FindC_8u_sz_westmere(benchmark::State& s) { szRun<sz_find_byte_westmere>(s, false); }
+void FindC_8u_sz_haswell(benchmark::State& s) { szRun<sz_find_byte_haswell>(s, false); }
+void FindC_8u_sz_skylake(benchmark::State& s) { szRun<sz_find_byte_skylake>(s, false); }
+void FindRevC_8u_sz_westmere(benchmark::State& s) { szRun<sz_rfind_byte_westmere>(s, true); }
+void FindRevC_8u_sz_haswell(benchmark::State& s) { szRun<sz_rfind_byte_haswell>(s, true); }
+void FindRevC_8u_sz_skylake(benchmark::State& s) { szRun<sz_rfind_byte_skylake>(s, true); }
 #endif
 
 void FindC_16u_ozm(benchmark::State& s) {
@@ -130,6 +151,8 @@ BENCHMARK(FindC_8u_sz_westmere)->Apply(sizes);
 BENCHMARK(FindC_8u_sz_haswell)->Apply(sizes);
 BENCHMARK(FindRevC_8u_sz_westmere)->Apply(sizes);
 BENCHMARK(FindRevC_8u_sz_haswell)->Apply(sizes);
+BENCHMARK(FindC_8u_sz_skylake)->Apply(sizes);
+BENCHMARK(FindRevC_8u_sz_skylake)->Apply(sizes);
 #endif
 BENCHMARK(FindC_16u_ozm)->Apply(sizes);
 BENCHMARK(FindC_16u_u16string_view)->Apply(sizes);

@@ -1,5 +1,6 @@
 // Substring search on inputs that defeat simple filters, beside glibc's memmem and StringZilla's
-// 128-bit (westmere) and 256-bit (haswell) kernels, for needles of 8 and 64 units:
+// 128-bit (westmere), 256-bit (haswell) and 512-bit (skylake) kernels, for needles of 8 and 64
+// units, at every search size:
 //   repeat_end    text of one repeated unit, the needle that unit with another one next to its end
 //                 ("a...aba" in "aaa...")
 //   repeat_start  the same with the other unit next to its start ("aba...a")
@@ -63,6 +64,10 @@ struct Input {
 
 template <typename T, typename F>
 void run(benchmark::State& state, bool backward, F search) {
+    if (static_cast<size_t>(state.range(2)) * sizeof(T) > static_cast<size_t>(state.range(0))) {
+        state.SkipWithError("needle longer than the text");
+        return;
+    }
     Input<T> in(state, backward);
     for (auto _ : state) {
         auto r = search(in.text.get(), in.count, in.needle.get(), in.needleLen);
@@ -132,12 +137,23 @@ void Adv_FindRev_8u_sz_haswell(benchmark::State& s) {
         return sz_rfind_haswell((sz_cptr_t)p, n, (sz_cptr_t)q, m);
     });
 }
+void Adv_Find_8u_sz_skylake(benchmark::State& s) {
+    run<uint8_t>(s, false, [](Bytes p, size_t n, Bytes q, size_t m) {
+        return sz_find_skylake((sz_cptr_t)p, n, (sz_cptr_t)q, m);
+    });
+}
+void Adv_FindRev_8u_sz_skylake(benchmark::State& s) {
+    run<uint8_t>(s, true, [](Bytes p, size_t n, Bytes q, size_t m) {
+        return sz_rfind_skylake((sz_cptr_t)p, n, (sz_cptr_t)q, m);
+    });
+}
 #endif
 
 void shapes(benchmark::internal::Benchmark* b) {
     b->ArgNames({"bytes", "shape", "needle"});
     for (int64_t shape : {kRepeatEnd, kRepeatStart, kPeriodic, kCommonEnds})
-        for (int64_t needle : {8, 64}) b->Args({256 << 10, shape, needle});
+        for (int64_t needle : {8, 64})
+            for (int64_t size : ozmbench::kSizes) b->Args({size, shape, needle});
 }
 
 }  // namespace
@@ -153,4 +169,6 @@ BENCHMARK(Adv_Find_8u_sz_westmere)->Apply(shapes);
 BENCHMARK(Adv_FindRev_8u_sz_westmere)->Apply(shapes);
 BENCHMARK(Adv_Find_8u_sz_haswell)->Apply(shapes);
 BENCHMARK(Adv_FindRev_8u_sz_haswell)->Apply(shapes);
+BENCHMARK(Adv_Find_8u_sz_skylake)->Apply(shapes);
+BENCHMARK(Adv_FindRev_8u_sz_skylake)->Apply(shapes);
 #endif

@@ -1,11 +1,13 @@
-// Substring search beside glibc's memmem, StringZilla's SSE4.2 and AVX2 kernels, std::string_view
-// and std::u16string_view, for needles of 2, 8 and 64 units. The text is random lower-case
+// Substring search beside glibc's memmem, StringZilla's SSE4.2, AVX2 and AVX-512 kernels,
+// std::string_view and std::u16string_view, for needles of 2, 8 and 64 units. The text is random lower-case
 // letters with the needle (letters too) only at the far end of the scan: the end for the forward
 // searches, the start for the backward ones.
 // Run a second time with GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-AVX512F,-AVX512BW,-AVX512VL to
 // measure glibc's SSE2 kernels.
 #include <benchmark/benchmark.h>
 #include <string.h>
+
+#include <emmintrin.h>
 
 #include <string_view>
 
@@ -62,6 +64,54 @@ using Units = const uint16_t*;
 std::string_view sv(Bytes p, size_t n) { return std::string_view(reinterpret_cast<const char*>(p), n); }
 std::u16string_view sv16(Units p, size_t n) { return std::u16string_view(reinterpret_cast<const char16_t*>(p), n); }
 
+// The plain first/last-byte filter, 16 candidates per step and memcmp verification, with no probe
+// choice and no fallback bookkeeping: the per-call cost the library's 128-bit kernels pay beyond
+// it shows at the small sizes. Quadratic on adversarial input; the benchmark's only.
+int32_t plainFind(Bytes p, int32_t len, Bytes q, int32_t m) {
+    if (m == 0 || m > len) return -1;
+    const int32_t n = len - m + 1;
+    const __m128i first = _mm_set1_epi8(char(q[0])), last = _mm_set1_epi8(char(q[m - 1]));
+    int32_t c = 0;
+    for (; n - c >= 16; c += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + c));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + c + m - 1));
+        for (unsigned k = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+             k != 0; k &= k - 1) {
+            const int32_t i = c + __builtin_ctz(k);
+            if (memcmp(p + i + 1, q + 1, size_t(m - 2 > 0 ? m - 2 : 0)) == 0) return i;
+        }
+    }
+    for (; c < n; ++c)
+        if (p[c] == q[0] && memcmp(p + c, q, size_t(m)) == 0) return c;
+    return -1;
+}
+
+int32_t plainFindRev(Bytes p, int32_t len, Bytes q, int32_t m) {
+    if (m == 0 || m > len) return -1;
+    const __m128i first = _mm_set1_epi8(char(q[0])), last = _mm_set1_epi8(char(q[m - 1]));
+    int32_t e = len - m + 1;
+    for (; e >= 16; e -= 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + e - 16));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + e - 16 + m - 1));
+        for (unsigned k = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+             k != 0; k &= ~(1u << (31 - __builtin_clz(k)))) {
+            const int32_t i = e - 16 + 31 - __builtin_clz(k);
+            if (memcmp(p + i + 1, q + 1, size_t(m - 2 > 0 ? m - 2 : 0)) == 0) return i;
+        }
+    }
+    while (e > 0)
+        if (--e, p[e] == q[0] && memcmp(p + e, q, size_t(m)) == 0) return e;
+    return -1;
+}
+
+void Find_8u_plain_sse2(benchmark::State& s) {
+    run<uint8_t>(s, false, [](Bytes p, size_t n, Bytes q, size_t m) { return plainFind(p, int32_t(n), q, int32_t(m)); });
+}
+void FindRev_8u_plain_sse2(benchmark::State& s) {
+    run<uint8_t>(s, true,
+                 [](Bytes p, size_t n, Bytes q, size_t m) { return plainFindRev(p, int32_t(n), q, int32_t(m)); });
+}
+
 void Find_8u_ozm(benchmark::State& s) {
     run<uint8_t>(s, false, [](Bytes p, size_t n, Bytes q, size_t m) {
         int32_t i;
@@ -106,6 +156,16 @@ void FindRev_8u_sz_haswell(benchmark::State& s) {
         return sz_rfind_haswell((sz_cptr_t)p, n, (sz_cptr_t)q, m);
     });
 }
+void Find_8u_sz_skylake(benchmark::State& s) {
+    run<uint8_t>(s, false, [](Bytes p, size_t n, Bytes q, size_t m) {
+        return sz_find_skylake((sz_cptr_t)p, n, (sz_cptr_t)q, m);
+    });
+}
+void FindRev_8u_sz_skylake(benchmark::State& s) {
+    run<uint8_t>(s, true, [](Bytes p, size_t n, Bytes q, size_t m) {
+        return sz_rfind_skylake((sz_cptr_t)p, n, (sz_cptr_t)q, m);
+    });
+}
 #endif
 
 void Find_16u_ozm(benchmark::State& s) {
@@ -141,6 +201,8 @@ void sizesAndNeedles(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(Find_8u_ozm)->Apply(sizesAndNeedles);
 BENCHMARK(Find_8u_memmem)->Apply(sizesAndNeedles);
+BENCHMARK(Find_8u_plain_sse2)->Apply(sizesAndNeedles);
+BENCHMARK(FindRev_8u_plain_sse2)->Apply(sizesAndNeedles);
 BENCHMARK(Find_8u_string_view)->Apply(sizesAndNeedles);
 BENCHMARK(FindRev_8u_ozm)->Apply(sizesAndNeedles);
 BENCHMARK(FindRev_8u_string_view)->Apply(sizesAndNeedles);
@@ -149,6 +211,8 @@ BENCHMARK(Find_8u_sz_westmere)->Apply(sizesAndNeedles);
 BENCHMARK(Find_8u_sz_haswell)->Apply(sizesAndNeedles);
 BENCHMARK(FindRev_8u_sz_westmere)->Apply(sizesAndNeedles);
 BENCHMARK(FindRev_8u_sz_haswell)->Apply(sizesAndNeedles);
+BENCHMARK(Find_8u_sz_skylake)->Apply(sizesAndNeedles);
+BENCHMARK(FindRev_8u_sz_skylake)->Apply(sizesAndNeedles);
 #endif
 BENCHMARK(Find_16u_ozm)->Apply(sizesAndNeedles);
 BENCHMARK(Find_16u_u16string_view)->Apply(sizesAndNeedles);

@@ -10,10 +10,11 @@
 #include <random>
 
 #if defined(OZM_HAVE_STRINGZILLA)
-// Its SSE4.2 (westmere) and AVX2 (haswell) kernels carry target attributes, so they build here
-// without raising the whole file's instruction-set level; they are called directly.
+// Its SSE4.2 (westmere), AVX2 (haswell) and AVX-512 (skylake) kernels carry target attributes, so
+// they build here without raising the whole file's instruction-set level; they are called directly.
 #define SZ_USE_WESTMERE 1
 #define SZ_USE_HASWELL 1
+#define SZ_USE_SKYLAKE 1
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunknown-pragmas"
 #include <stringzilla/stringzilla.h>

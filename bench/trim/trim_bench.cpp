@@ -1,6 +1,8 @@
-// Trimming beside a straightforward loop (and std::string_view's find_first_not_of /
-// find_last_not_of) on the same inputs: a quarter of the text is trimmable at each end, so
-// the scans and the copy both count. Argument: text length in units.
+// Trimming beside a straightforward loop, std::string_view's find_first_not_of /
+// find_last_not_of and StringZilla's byte-set searches over the inverted set (AVX2 and AVX-512
+// tiers by name, where present) on the same inputs: a quarter of the text is trimmable at each
+// end, so the scans and the copy both count. Argument: text length in units. Run it once as it
+// is and once with OZMBQ_LEVEL=sse2 for the 128-bit kernels.
 #include <benchmark/benchmark.h>
 #include <string.h>
 
@@ -8,6 +10,13 @@
 #include <vector>
 
 #include "ozmbq.h"
+
+#if OZM_HAVE_STRINGZILLA && defined(__x86_64__)
+#define SZ_USE_HASWELL 1
+#define SZ_USE_ICELAKE 1
+#include <stringzilla/stringzilla.h>
+#define OZM_TRIM_SZ 1
+#endif
 
 namespace {
 
@@ -83,6 +92,33 @@ void std_find_not_of_8u(benchmark::State& state) {
         return kept;
     });
 }
+#if OZM_TRIM_SZ
+// The kept run by StringZilla: the first and last bytes outside the set, then a copy.
+template <sz_cptr_t (*Find)(sz_cptr_t, sz_size_t, sz_byteset_t const*),
+          sz_cptr_t (*FindRev)(sz_cptr_t, sz_size_t, sz_byteset_t const*)>
+void stringzillaTrim(benchmark::State& state) {
+    setTrim(state, kBlanks8u, [](const uint8_t* src, int32_t len, uint8_t* dst) {
+        sz_byteset_t kept;
+        sz_byteset_init(&kept);
+        for (uint8_t b : kBlanks8u) sz_byteset_add_u8(&kept, b);
+        sz_byteset_invert(&kept);
+        const char* text = reinterpret_cast<const char*>(src);
+        sz_cptr_t first = Find(text, size_t(len), &kept);
+        if (first == nullptr) return 0;
+        sz_cptr_t last = FindRev(first, size_t(text + len - first), &kept);
+        const int32_t count = int32_t(last - first + 1);
+        memcpy(dst, first, size_t(count));
+        return count;
+    });
+}
+void sz_trim_haswell(benchmark::State& state) {
+    stringzillaTrim<sz_find_byteset_haswell, sz_rfind_byteset_haswell>(state);
+}
+void sz_trim_icelake(benchmark::State& state) {
+    stringzillaTrim<sz_find_byteset_icelake, sz_rfind_byteset_icelake>(state);
+}
+#endif
+
 void ozm_TrimCAny_16u(benchmark::State& state) {
     setTrim(state, kBlanks16u, [](const uint16_t* src, int32_t len, uint16_t* dst) {
         int32_t kept = 0;
@@ -125,13 +161,17 @@ void loop_TrimC_16u(benchmark::State& state) {
     });
 }
 
-void sizes(benchmark::internal::Benchmark* b) { b->Arg(64)->Arg(4096)->Arg(1 << 20); }
+void sizes(benchmark::internal::Benchmark* b) { b->Arg(64)->Arg(4096)->Arg(256 << 10)->Arg(16 << 20); }
 
 }  // namespace
 
 BENCHMARK(ozm_TrimCAny_8u)->Apply(sizes);
 BENCHMARK(loop_TrimAny_8u)->Apply(sizes);
 BENCHMARK(std_find_not_of_8u)->Apply(sizes);
+#if OZM_TRIM_SZ
+BENCHMARK(sz_trim_haswell)->Apply(sizes);
+BENCHMARK(sz_trim_icelake)->Apply(sizes);
+#endif
 BENCHMARK(ozm_TrimCAny_16u)->Apply(sizes);
 BENCHMARK(loop_TrimAny_16u)->Apply(sizes);
 BENCHMARK(ozm_TrimC_8u)->Apply(sizes);

@@ -33,7 +33,9 @@ int32_t ownGetLevel(void) {
 
 ozmStatus OZM_STDCALL ozmGetMaxCacheSizeB(int32_t* pSize) {
     if (pSize == nullptr) return ozmErrNullPtr;
-    int64_t bytes = ozm::core::cpuLargestCacheBytes();
+    // CPUID walks every cache level, tens of microseconds inside a virtual machine: asked once,
+    // like the feature answer, so that a large fill does not pay it on every call.
+    static const int64_t bytes = ozm::core::cpuLargestCacheBytes();
     if (bytes <= 0) {
         *pSize = 0;
         return ozmErrBadArg;

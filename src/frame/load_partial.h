@@ -9,7 +9,7 @@
 namespace ozm {
 
 // The run goes to the low lanes; the lanes above it are zero.
-inline __m128i loadPartial(const void* p, int32_t bytes) {
+static inline __m128i loadPartial(const void* p, int32_t bytes) {
     const uint8_t* src = static_cast<const uint8_t*>(p);
     alignas(16) uint8_t lanes[16] = {};
     int32_t offset = 0;

@@ -1,9 +1,18 @@
-// Internal memory primitives: argument checks, the 16-bit forms over the byte kernels, and the
-// choice between the cached and the cache-bypassing zero fill.
+// Internal memory primitives: argument checks, the 16-bit forms over the byte kernels, the choice
+// of the level's kernels, and between the cached and the cache-bypassing zero fill. Up to 64
+// bytes are copied, moved and cleared inline at every level, without asking for the level.
 #include "frame/memory.h"
 
 #include "core/ozmcore.h"
+#include "frame/core.h"
 #include "frame/memory_kernels.h"
+#include "frame/memory_small.h"
+
+#if !defined(OZM_NOINLINE) && defined(__GNUC__)
+#define OZM_NOINLINE __attribute__((noinline))
+#elif !defined(OZM_NOINLINE)
+#define OZM_NOINLINE
+#endif
 
 namespace {
 
@@ -14,7 +23,24 @@ constexpr int32_t kMaxUnits16 = 0x3FFFFFFF;
 // The piece ownCopy_16u copies while a larger count remains.
 constexpr int32_t kCopyPiece16 = 0x3FFFFFF0;
 
-inline void copyBytes(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
+// True when the inline short form handles len bytes.
+inline bool isSmall(size_t len) {
+#if OZM_X86
+    return len <= ozm::small::kMaxBytes;
+#else
+    (void)len;
+    return false;
+#endif
+}
+
+// The level is asked only on x86-64 builds with the wide kernels (ownLevel() answers the 128-bit
+// level elsewhere without asking).
+inline void copyBytes(int32_t level, const uint8_t* pSrc, uint8_t* pDst, size_t len) {
+#if OZM_WIDE
+    if (level >= ozm::kLevelAvx512) return ozm::copy_8u_avx512(pSrc, pDst, len);
+    if (level == ozm::kLevelAvx2) return ozm::copy_8u_avx2(pSrc, pDst, len);
+#endif
+    (void)level;
 #if OZM_X86
     ozm::copy_8u_sse2(pSrc, pDst, len);
 #else
@@ -22,7 +48,12 @@ inline void copyBytes(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
 #endif
 }
 
-inline void moveBytes(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
+inline void moveBytes(int32_t level, const uint8_t* pSrc, uint8_t* pDst, size_t len) {
+#if OZM_WIDE
+    if (level >= ozm::kLevelAvx512) return ozm::move_8u_avx512(pSrc, pDst, len);
+    if (level == ozm::kLevelAvx2) return ozm::move_8u_avx2(pSrc, pDst, len);
+#endif
+    (void)level;
 #if OZM_X86
     ozm::move_8u_sse2(pSrc, pDst, len);
 #else
@@ -38,57 +69,122 @@ bool fillExceedsLargestCache(int32_t len) {
     return cacheBytes > 0 && cacheBytes < len;
 }
 
+// The paths above 64 bytes, out of line, so that the short path saves no registers for the
+// level query.
+OZM_NOINLINE void copyLong(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
+    copyBytes(ozm::ownLevel(), pSrc, pDst, len);
+}
+
+OZM_NOINLINE void moveLong(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
+    moveBytes(ozm::ownLevel(), pSrc, pDst, len);
+}
+
+OZM_NOINLINE void copyUnitsLong(const uint16_t* pSrc, uint16_t* pDst, int32_t len) {
+    const int32_t level = ozm::ownLevel();
+    while (len > kMaxUnits16) {
+        copyBytes(level, reinterpret_cast<const uint8_t*>(pSrc), reinterpret_cast<uint8_t*>(pDst),
+                  static_cast<size_t>(kCopyPiece16) * 2);
+        pSrc += kCopyPiece16;
+        pDst += kCopyPiece16;
+        len -= kCopyPiece16;
+    }
+    copyBytes(level, reinterpret_cast<const uint8_t*>(pSrc), reinterpret_cast<uint8_t*>(pDst),
+              static_cast<size_t>(len) * 2);
+}
+
+OZM_NOINLINE void zeroLong(uint8_t* pDst, int32_t len) {
+    const int32_t level = ozm::ownLevel();
+    const bool bypassCaches = len > kStreamFillMin && fillExceedsLargestCache(len);
+    const size_t bytes = static_cast<size_t>(len);
+#if OZM_WIDE
+    if (level >= ozm::kLevelAvx512) {
+        if (bypassCaches) ozm::zeroStream_8u_avx512(pDst, bytes);
+        else ozm::zero_8u_avx512(pDst, bytes);
+        return;
+    }
+    if (level == ozm::kLevelAvx2) {
+        if (bypassCaches) ozm::zeroStream_8u_avx2(pDst, bytes);
+        else ozm::zero_8u_avx2(pDst, bytes);
+        return;
+    }
+#endif
+    (void)level;
+#if OZM_X86
+    if (bypassCaches)
+        ozm::zeroStream_8u_sse2(pDst, bytes);
+    else
+        ozm::zero_8u_sse2(pDst, bytes);
+#else
+    (void)bypassCaches;  // the portable build has no cache-bypassing stores
+    ozm::zero_8u_scalar(pDst, bytes);
+#endif
+}
+
 }  // namespace
 
 ozmStatus ownCopy_8u(const uint8_t* pSrc, uint8_t* pDst, int32_t len) {
     if (pSrc == nullptr || pDst == nullptr) return ozmErrNullPtr;
     if (len < 1) return ozmErrSize;
-    copyBytes(pSrc, pDst, static_cast<size_t>(len));
+#if OZM_X86
+    if (isSmall(static_cast<size_t>(len))) {
+        ozm::small::move(pSrc, pDst, static_cast<size_t>(len));
+        return ozmOk;
+    }
+#endif
+    copyLong(pSrc, pDst, static_cast<size_t>(len));
     return ozmOk;
 }
 
 ozmStatus ownCopy_16u(const uint16_t* pSrc, uint16_t* pDst, int32_t len) {
     if (pSrc == nullptr || pDst == nullptr) return ozmErrNullPtr;
     if (len < 1) return ozmErrSize;
-    while (len > kMaxUnits16) {
-        copyBytes(reinterpret_cast<const uint8_t*>(pSrc), reinterpret_cast<uint8_t*>(pDst),
-                  static_cast<size_t>(kCopyPiece16) * 2);
-        pSrc += kCopyPiece16;
-        pDst += kCopyPiece16;
-        len -= kCopyPiece16;
+#if OZM_X86
+    if (isSmall(static_cast<size_t>(len) * 2)) {
+        ozm::small::move(reinterpret_cast<const uint8_t*>(pSrc), reinterpret_cast<uint8_t*>(pDst),
+                         static_cast<size_t>(len) * 2);
+        return ozmOk;
     }
-    copyBytes(reinterpret_cast<const uint8_t*>(pSrc), reinterpret_cast<uint8_t*>(pDst),
-              static_cast<size_t>(len) * 2);
+#endif
+    copyUnitsLong(pSrc, pDst, len);
     return ozmOk;
 }
 
 ozmStatus ownMove_8u(const uint8_t* pSrc, uint8_t* pDst, int32_t len) {
     if (pSrc == nullptr || pDst == nullptr) return ozmErrNullPtr;
     if (len < 1) return ozmErrSize;
-    moveBytes(pSrc, pDst, static_cast<size_t>(len));
+#if OZM_X86
+    if (isSmall(static_cast<size_t>(len))) {
+        ozm::small::move(pSrc, pDst, static_cast<size_t>(len));
+        return ozmOk;
+    }
+#endif
+    moveLong(pSrc, pDst, static_cast<size_t>(len));
     return ozmOk;
 }
 
 ozmStatus ownMove_16u(const uint16_t* pSrc, uint16_t* pDst, int32_t len) {
     if (pSrc == nullptr || pDst == nullptr) return ozmErrNullPtr;
     if (len < 1 || len > kMaxUnits16) return ozmErrSize;
-    moveBytes(reinterpret_cast<const uint8_t*>(pSrc), reinterpret_cast<uint8_t*>(pDst),
-              static_cast<size_t>(len) * 2);
+    const size_t bytes = static_cast<size_t>(len) * 2;
+#if OZM_X86
+    if (isSmall(bytes)) {
+        ozm::small::move(reinterpret_cast<const uint8_t*>(pSrc), reinterpret_cast<uint8_t*>(pDst), bytes);
+        return ozmOk;
+    }
+#endif
+    moveLong(reinterpret_cast<const uint8_t*>(pSrc), reinterpret_cast<uint8_t*>(pDst), bytes);
     return ozmOk;
 }
 
 ozmStatus ownZero_8u(uint8_t* pDst, int32_t len) {
     if (pDst == nullptr) return ozmErrNullPtr;
     if (len < 1) return ozmErrSize;
-    bool bypassCaches = len > kStreamFillMin && fillExceedsLargestCache(len);
 #if OZM_X86
-    if (bypassCaches)
-        ozm::zeroStream_8u_sse2(pDst, static_cast<size_t>(len));
-    else
-        ozm::zero_8u_sse2(pDst, static_cast<size_t>(len));
-#else
-    (void)bypassCaches;  // the portable build has no cache-bypassing stores
-    ozm::zero_8u_scalar(pDst, static_cast<size_t>(len));
+    if (isSmall(static_cast<size_t>(len))) {
+        ozm::small::zero(pDst, static_cast<size_t>(len));
+        return ozmOk;
+    }
 #endif
+    zeroLong(pDst, len);
     return ozmOk;
 }

@@ -19,6 +19,41 @@ void move_8u_sse2(const uint8_t* pSrc, uint8_t* pDst, size_t len);
 // closing store fence) for fills larger than the largest cache.
 void zero_8u_sse2(uint8_t* pDst, size_t len);
 void zeroStream_8u_sse2(uint8_t* pDst, size_t len);
+
+// Copies of this size and more use the processor's string moves, at every level.
+constexpr size_t kStringCopyMin = 32768;
+// Forward string-move copy (4-, 2- or 1-byte moves by the addresses' congruence), right for
+// overlaps with the source above the destination.
+void copyStringMoves_8u(const uint8_t* pSrc, uint8_t* pDst, size_t len);
+
+// String moves run at a fraction of their speed (a fifth, measured on AMD EPYC) when the
+// destination lies less than 64 bytes past the source modulo 4 KiB, where loads and stores
+// alias; such large copies take the vector loops instead. Static, like every helper the kernel
+// files of different instruction sets share: no file's copy can stand in for another's.
+static inline bool stringMovesAlias(const uint8_t* pSrc, const uint8_t* pDst) {
+    const uintptr_t distance = (reinterpret_cast<uintptr_t>(pDst) - reinterpret_cast<uintptr_t>(pSrc)) & 4095;
+    return distance != 0 && distance < 64;
+}
+
+// Zero fill with the processor's string stores; the wide levels' fills that stay in the caches
+// use it from this size on, where it measured faster than vector stores.
+constexpr size_t kStringFillMin = 1 << 20;
+void zeroStringStores_8u(uint8_t* pDst, size_t len);
+
+// Makes non-temporal stores visible to other processors.
+void streamFence();
+#endif
+
+#if OZM_WIDE
+// The AVX2 and AVX-512 kernels (32- and 64-byte vectors); the same contracts.
+void copy_8u_avx2(const uint8_t* pSrc, uint8_t* pDst, size_t len);
+void move_8u_avx2(const uint8_t* pSrc, uint8_t* pDst, size_t len);
+void zero_8u_avx2(uint8_t* pDst, size_t len);
+void zeroStream_8u_avx2(uint8_t* pDst, size_t len);
+void copy_8u_avx512(const uint8_t* pSrc, uint8_t* pDst, size_t len);
+void move_8u_avx512(const uint8_t* pSrc, uint8_t* pDst, size_t len);
+void zero_8u_avx512(uint8_t* pDst, size_t len);
+void zeroStream_8u_avx512(uint8_t* pDst, size_t len);
 #endif
 
 }  // namespace ozm

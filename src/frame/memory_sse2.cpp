@@ -16,7 +16,6 @@ namespace {
 
 using Vec = __m128i;
 
-constexpr size_t kStringCopyMin = 32768;  // copies of this size and more use string moves
 constexpr size_t kSmallCopyMax = 256;     // below this, one move per power of two
 constexpr size_t kBackwardBulkMin = 16384;
 constexpr size_t kSmallMoveMax = 64;
@@ -123,11 +122,13 @@ inline void blocksToAligned(const uint8_t* pSrc, uint8_t* pDst) {
     for (size_t i = 0; i < Count; ++i) storeA(pDst + 16 * i, v[i]);
 }
 
-// Forward string-move copy: 4-byte moves when the addresses are congruent modulo 4, 2-byte moves
-// when congruent modulo 2, else 1-byte moves. The direction flag is cleared for the copy and set
-// again afterwards if the caller had it set. Safe for overlaps with the source above the
-// destination, since string moves are defined element by element.
-void copyByStringMoves(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
+}  // namespace
+
+// 4-byte moves when the addresses are congruent modulo 4, 2-byte moves when congruent modulo 2,
+// else 1-byte moves. The direction flag is cleared for the copy and set again afterwards if the
+// caller had it set. Safe for overlaps with the source above the destination, since string moves
+// are defined element by element.
+void copyStringMoves_8u(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
 #if defined(__GNUC__)
     const uintptr_t difference = reinterpret_cast<uintptr_t>(pSrc) ^ reinterpret_cast<uintptr_t>(pDst);
     const bool directionWasSet = (__readeflags() & 0x400) != 0;
@@ -170,13 +171,21 @@ void copyByStringMoves(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
 #endif
 }
 
-// String moves run at a fraction of their speed (a fifth, measured on AMD EPYC) when the
-// destination lies less than 64 bytes past the source modulo 4 KiB, where loads and stores
-// alias; such large copies take the general move's vector loops instead.
-inline bool stringMovesAlias(const uint8_t* pSrc, const uint8_t* pDst) {
-    const uintptr_t distance = (reinterpret_cast<uintptr_t>(pDst) - reinterpret_cast<uintptr_t>(pSrc)) & 4095;
-    return distance != 0 && distance < 64;
+// 1-byte string stores, with the direction flag cleared for them as for the string moves.
+void zeroStringStores_8u(uint8_t* pDst, size_t len) {
+#if defined(__GNUC__)
+    const bool directionWasSet = (__readeflags() & 0x400) != 0;
+    asm volatile("cld" ::: "memory");
+    asm volatile("rep stosb" : "+D"(pDst), "+c"(len) : "a"(0) : "memory");
+    if (directionWasSet) asm volatile("std" ::: "memory");
+#else
+    memset(pDst, 0, len);
+#endif
 }
+
+void streamFence() { _mm_sfence(); }
+
+namespace {
 
 // 32-byte steps of the general move to an aligned destination, two per loop turn (each step
 // still loads its 32 bytes before storing them). Leaves len below 32.
@@ -298,7 +307,7 @@ inline void zeroByPowers(uint8_t*& p, size_t len) {
 void copy_8u_sse2(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
     if (len >= kStringCopyMin) {
         if (stringMovesAlias(pSrc, pDst)) moveGeneral(pSrc, pDst, len);
-        else copyByStringMoves(pSrc, pDst, len);
+        else copyStringMoves_8u(pSrc, pDst, len);
         return;
     }
     if (len < kSmallCopyMax) {
@@ -327,7 +336,7 @@ void copy_8u_sse2(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
 
 void move_8u_sse2(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
     if (len >= kStringCopyMin && pSrc >= pDst && !stringMovesAlias(pSrc, pDst)) {
-        copyByStringMoves(pSrc, pDst, len);
+        copyStringMoves_8u(pSrc, pDst, len);
         return;
     }
     moveGeneral(pSrc, pDst, len);

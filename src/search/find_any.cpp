@@ -1,6 +1,7 @@
 // ozmsFindCAny_*, ozmsFindRevCAny_*: argument checks, then the kernel choice. Sets that fit the
 // string-compare kernels' registers ask the core library once per call whether SSE4.2 may be
-// used; larger sets go to the baseline kernels without asking.
+// used; larger sets go to the baseline kernels without asking. Where the core library grants a
+// wider level, its kernel runs instead, after the same feature question.
 #include "search/find_any.h"
 
 #include "entry_decls.h"
@@ -12,15 +13,31 @@ namespace {
 template <typename Unit>
 using Kernel = int32_t (*)(const Unit*, int32_t, const Unit*, int32_t);
 
+// The AVX2 and AVX-512 kernels of one function (null where the build has none).
+template <typename Unit>
+struct WideKernels {
+    Kernel<Unit> avx2, avx512;
+};
+
 template <typename Unit>
 ozmStatus findAny(const Unit* pSrc, int32_t len, const Unit* pSet, int32_t setLen, int32_t* pIndex,
-                  Kernel<Unit> baseline, Kernel<Unit> stringCompare, int32_t stringCompareMaxSet) {
+                  Kernel<Unit> baseline, Kernel<Unit> stringCompare, int32_t stringCompareMaxSet,
+                  WideKernels<Unit> wide) {
     if (pSrc == nullptr || pSet == nullptr || pIndex == nullptr) return ozmErrNullPtr;
     if (len < 0 || setLen < 0) return ozmErrLength;
     const bool useStringCompare = setLen <= stringCompareMaxSet && ownHasSse42() && stringCompare != nullptr;
     if (len == 0 || setLen == 0) {
         *pIndex = -1;
         return ozmOk;
+    }
+    // The wide kernels take any set, whatever the feature answer (they use no string compare);
+    // the feature question above is asked all the same.
+    if (wide.avx2 != nullptr) {
+        const int32_t level = ozm::ownLevel();
+        if (level >= ozm::kLevelAvx2) {
+            *pIndex = (level >= ozm::kLevelAvx512 ? wide.avx512 : wide.avx2)(pSrc, len, pSet, setLen);
+            return ozmOk;
+        }
     }
     *pIndex = useStringCompare ? stringCompare(pSrc, len, pSet, setLen) : baseline(pSrc, len, pSet, setLen);
     return ozmOk;
@@ -38,26 +55,38 @@ constexpr Kernel<uint16_t> kFind16u = nullptr;
 constexpr Kernel<uint16_t> kFindRev16u = nullptr;
 #endif
 
+#if OZM_WIDE
+constexpr WideKernels<uint8_t> kWideFind8u{ozm::findCAny_8u_avx2, ozm::findCAny_8u_avx512};
+constexpr WideKernels<uint8_t> kWideFindRev8u{ozm::findRevCAny_8u_avx2, ozm::findRevCAny_8u_avx512};
+constexpr WideKernels<uint16_t> kWideFind16u{ozm::findCAny_16u_avx2, ozm::findCAny_16u_avx512};
+constexpr WideKernels<uint16_t> kWideFindRev16u{ozm::findRevCAny_16u_avx2, ozm::findRevCAny_16u_avx512};
+#else
+constexpr WideKernels<uint8_t> kWideFind8u{nullptr, nullptr};
+constexpr WideKernels<uint8_t> kWideFindRev8u{nullptr, nullptr};
+constexpr WideKernels<uint16_t> kWideFind16u{nullptr, nullptr};
+constexpr WideKernels<uint16_t> kWideFindRev16u{nullptr, nullptr};
+#endif
+
 }  // namespace
 
 OZM_DEFINE(ozmStatus, ozmsFindCAny_8u)(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen,
                                        int32_t* pIndex) {
-    return findAny(pSrc, len, pSet, setLen, pIndex, ozm::findCAny_8u_base, kFind8u, ozm::kFindAnyMaxSse42Set8u);
+    return findAny(pSrc, len, pSet, setLen, pIndex, ozm::findCAny_8u_base, kFind8u, ozm::kFindAnyMaxSse42Set8u, kWideFind8u);
 }
 
 OZM_DEFINE(ozmStatus, ozmsFindCAny_16u)(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen,
                                         int32_t* pIndex) {
-    return findAny(pSrc, len, pSet, setLen, pIndex, ozm::findCAny_16u_base, kFind16u, ozm::kFindAnyMaxSse42Set16u);
+    return findAny(pSrc, len, pSet, setLen, pIndex, ozm::findCAny_16u_base, kFind16u, ozm::kFindAnyMaxSse42Set16u, kWideFind16u);
 }
 
 OZM_DEFINE(ozmStatus, ozmsFindRevCAny_8u)(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen,
                                           int32_t* pIndex) {
     return findAny(pSrc, len, pSet, setLen, pIndex, ozm::findRevCAny_8u_base, kFindRev8u,
-                   ozm::kFindAnyMaxSse42Set8u);
+                   ozm::kFindAnyMaxSse42Set8u, kWideFindRev8u);
 }
 
 OZM_DEFINE(ozmStatus, ozmsFindRevCAny_16u)(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen,
                                            int32_t* pIndex) {
     return findAny(pSrc, len, pSet, setLen, pIndex, ozm::findRevCAny_16u_base, kFindRev16u,
-                   ozm::kFindAnyMaxSse42Set16u);
+                   ozm::kFindAnyMaxSse42Set16u, kWideFindRev16u);
 }

@@ -30,6 +30,21 @@ inline bool findAny16uUsesTable(int32_t len, int32_t setLen) {
     return false;
 }
 
+// Otherwise, large sets on shorter strings: a table of one bit per unit value (8 KiB) when its
+// clearing and marking cost less than comparing every block with every member (about one
+// compare per eight units and member against one lookup per unit).
+inline bool findAny16uUsesBits(int32_t len, int32_t setLen) {
+    return setLen >= 10 && int64_t(len) * (setLen - 20) >= 4800 + 32 * int64_t(setLen);
+}
+
+// The wide kernels compare a block with many members at a time, so the tables pay only for
+// larger sets; every string and set they hand to the baseline kernel takes one of its tables.
+static inline bool findAny16uWideUsesTable(int32_t len, int32_t setLen) {
+    if (len >= 32768 && setLen >= 64) return true;
+    if (len >= 8192 && setLen >= 160) return true;
+    return (setLen >= 64 && len >= 256) || (setLen >= 128 && len >= 128);
+}
+
 // Largest sets the string-compare kernels take: five 16-byte registers.
 constexpr int32_t kFindAnyMaxSse42Set8u = 80;
 constexpr int32_t kFindAnyMaxSse42Set16u = 40;
@@ -41,6 +56,19 @@ int32_t findCAny_8u_sse42(const uint8_t* pSrc, int32_t len, const uint8_t* pSet,
 int32_t findRevCAny_8u_sse42(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen);
 int32_t findCAny_16u_sse42(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen);
 int32_t findRevCAny_16u_sse42(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen);
+#endif
+
+#if OZM_WIDE
+// AVX2 and AVX-512 kernels, any set size (setLen, len >= 1); only behind the core library's
+// level answer.
+int32_t findCAny_8u_avx2(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen);
+int32_t findRevCAny_8u_avx2(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen);
+int32_t findCAny_16u_avx2(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen);
+int32_t findRevCAny_16u_avx2(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen);
+int32_t findCAny_8u_avx512(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen);
+int32_t findRevCAny_8u_avx512(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen);
+int32_t findCAny_16u_avx512(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen);
+int32_t findRevCAny_16u_avx512(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen);
 #endif
 
 }  // namespace ozm

@@ -1,6 +1,7 @@
 // SSE2 baseline character-set search. Small sets: every member broadcast into a vector and
 // compared with each 16-byte block of the string; large sets: a flag per unit value. The 16-bit
-// kernels keep their 64 KiB scratch (flag table or prepared member vectors) on the stack.
+// kernels keep their 64 KiB scratch (flag table, bit table or prepared member vectors) on the
+// stack.
 #include <emmintrin.h>
 #include <string.h>
 
@@ -87,18 +88,58 @@ inline int32_t scan(const Unit* pSrc, int32_t len, bool forward, MaskOf maskOf) 
     return forward ? scanForward(pSrc, len, maskOf, pairOf) : scanBackward(pSrc, len, maskOf, pairOf);
 }
 
+// The block scans of the broadcast kernels, for len >= one block: four blocks per step are
+// tested with one movemask of their combined hits, and a step with a hit is resolved from the
+// four masks. hitsOf(q) gives the member lanes among q[0 .. lanes-1].
+template <typename Unit, typename HitsOf>
+inline int32_t quadScan(const Unit* pSrc, int32_t len, bool forward, HitsOf hitsOf) {
+    constexpr int32_t W = kLanes<Unit>;
+    constexpr int32_t kUnit = static_cast<int32_t>(sizeof(Unit));
+    auto all = [](__m128i h0, __m128i h1, __m128i h2, __m128i h3) {
+        return uint64_t(byteMask(h0)) | uint64_t(byteMask(h1)) << 16 | uint64_t(byteMask(h2)) << 32 |
+               uint64_t(byteMask(h3)) << 48;
+    };
+    auto maskOf = [&hitsOf](const Unit* q) { return byteMask(hitsOf(q)); };
+    if (forward) {
+        int32_t i = 0;
+        for (; i + 4 * W <= len; i += 4 * W) {
+            const __m128i h0 = hitsOf(pSrc + i), h1 = hitsOf(pSrc + i + W), h2 = hitsOf(pSrc + i + 2 * W),
+                          h3 = hitsOf(pSrc + i + 3 * W);
+            if (byteMask(_mm_or_si128(_mm_or_si128(h0, h1), _mm_or_si128(h2, h3))) == 0) continue;
+            return i + __builtin_ctzll(all(h0, h1, h2, h3)) / kUnit;
+        }
+        for (; i + W <= len; i += W)
+            if (const uint32_t mask = maskOf(pSrc + i)) return i + lowestUnit<Unit>(mask);
+        if (i < len)
+            if (const uint32_t mask = maskOf(pSrc + len - W)) return len - W + lowestUnit<Unit>(mask);
+    } else {
+        int32_t end = len;
+        for (; end >= 4 * W; end -= 4 * W) {
+            const __m128i h0 = hitsOf(pSrc + end - 4 * W), h1 = hitsOf(pSrc + end - 3 * W),
+                          h2 = hitsOf(pSrc + end - 2 * W), h3 = hitsOf(pSrc + end - W);
+            if (byteMask(_mm_or_si128(_mm_or_si128(h0, h1), _mm_or_si128(h2, h3))) == 0) continue;
+            return end - 4 * W + (63 - __builtin_clzll(all(h0, h1, h2, h3))) / kUnit;
+        }
+        for (; end >= W; end -= W)
+            if (const uint32_t mask = maskOf(pSrc + end - W)) return end - W + highestUnit<Unit>(mask);
+        if (end > 0)
+            if (const uint32_t mask = maskOf(pSrc)) return highestUnit<Unit>(mask);
+    }
+    return -1;
+}
+
 // Sets of 1 to 9 members: one broadcast vector per member, held in registers.
 template <typename Unit, int32_t Members>
 int32_t broadcastScan(const Unit* pSrc, int32_t len, const Unit* pSet, bool forward) {
     __m128i member[Members];
     for (int32_t k = 0; k < Members; ++k) member[k] = splat<Unit>(loadUnit(pSet + k));
-    auto maskOf = [&member](const Unit* q) {
+    auto hitsOf = [&member](const Unit* q) {
         __m128i block = load(q);
         __m128i hits = equal<Unit>(block, member[0]);
         for (int32_t k = 1; k < Members; ++k) hits = _mm_or_si128(hits, equal<Unit>(block, member[k]));
-        return byteMask(hits);
+        return hits;
     };
-    return scan(pSrc, len, forward, maskOf);
+    return quadScan(pSrc, len, forward, hitsOf);
 }
 
 template <typename Unit>
@@ -139,6 +180,27 @@ int32_t flagScan(const Unit* pSrc, int32_t len, const uint8_t* flags, bool forwa
     return -1;
 }
 
+// The same through a table of one bit per unit value (8 KiB, cleared eight times faster than
+// the flag table); four positions are tested with one branch.
+inline int32_t bitScan(const uint16_t* pSrc, int32_t len, const uint32_t* bits, bool forward) {
+    auto member = [&](int32_t i) {
+        const uint32_t u = loadUnit(pSrc + i);
+        return (bits[u >> 5] >> (u & 31)) & 1u;
+    };
+    if (forward) {
+        int32_t i = 0;
+        while (i + 4 <= len && (member(i) | member(i + 1) | member(i + 2) | member(i + 3)) == 0) i += 4;
+        for (; i < len; ++i)
+            if (member(i)) return i;
+    } else {
+        int32_t i = len - 1;
+        while (i >= 3 && (member(i) | member(i - 1) | member(i - 2) | member(i - 3)) == 0) i -= 4;
+        for (; i >= 0; --i)
+            if (member(i)) return i;
+    }
+    return -1;
+}
+
 int32_t findAny8u(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen, bool forward) {
     if (len < 16) {
         return forward ? findCAny_8u_scalar(pSrc, len, pSet, setLen) : findRevCAny_8u_scalar(pSrc, len, pSet, setLen);
@@ -152,28 +214,42 @@ int32_t findAny8u(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t
     return smallSetScan(pSrc, len, pSet, setLen, forward);
 }
 
-// Sets of 10 members or more: the 64 KiB scratch holds either the flag table or, for sets of up
-// to 4096 members, one prepared broadcast vector per member. Kept out of line so that small
-// sets do not pay for the large frame.
+// Sets of 10 members or more: the 64 KiB scratch holds the flag table, the bit table or, for
+// sets of up to 4096 members, one prepared broadcast vector per member (each call uses one of
+// them). Kept out of line so that small sets do not pay for the large frame.
 __attribute__((noinline)) int32_t largeSetScan16u(const uint16_t* pSrc, int32_t len, const uint16_t* pSet,
                                                   int32_t setLen, bool forward) {
-    __m128i scratch[4096];
+    union {
+        uint8_t flags[65536];
+        uint32_t bits[2048];
+        __m128i vectors[4096];
+    } area;
+    __m128i* const scratch = area.vectors;
     if (findAny16uUsesTable(len, setLen)) {
-        uint8_t* flags = reinterpret_cast<uint8_t*>(scratch);
-        memset(flags, 0, sizeof scratch);
+        uint8_t* flags = area.flags;
+        memset(flags, 0, sizeof area.flags);
         for (int32_t k = 0; k < setLen; ++k) flags[loadUnit(pSet + k)] = 1;
         return flagScan(pSrc, len, flags, forward);
     }
+    if (findAny16uUsesBits(len, setLen)) {
+        uint32_t* bits = area.bits;
+        memset(bits, 0, sizeof area.bits);
+        for (int32_t k = 0; k < setLen; ++k) {
+            const uint32_t u = loadUnit(pSet + k);
+            bits[u >> 5] |= 1u << (u & 31);
+        }
+        return bitScan(pSrc, len, bits, forward);
+    }
     if (setLen <= 4096) {
         for (int32_t k = 0; k < setLen; ++k) scratch[k] = splat<uint16_t>(loadUnit(pSet + k));
-        auto maskOf = [&scratch, setLen](const uint16_t* q) {
+        auto maskOf = [scratch, setLen](const uint16_t* q) {
             __m128i block = load(q);
             __m128i hits = _mm_setzero_si128();
             for (int32_t k = 0; k < setLen; ++k) hits = _mm_or_si128(hits, _mm_cmpeq_epi16(block, scratch[k]));
             return byteMask(hits);
         };
         // Each prepared member vector is loaded once for two blocks.
-        auto pairOf = [&scratch, setLen](const uint16_t* q) {
+        auto pairOf = [scratch, setLen](const uint16_t* q) {
             __m128i low = load(q), high = load(q + 8);
             __m128i lowHits = _mm_setzero_si128(), highHits = _mm_setzero_si128();
             for (int32_t k = 0; k < setLen; ++k) {

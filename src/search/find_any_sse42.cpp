@@ -229,12 +229,18 @@ int32_t findRevCAny_8u_sse42(const uint8_t* pSrc, int32_t len, const uint8_t* pS
     if (setLen > 16) return findRevCAny_8u_base(pSrc, len, pSet, setLen);
     return smallByteSet<false>(pSrc, len, pSet, setLen);
 }
+// 16-bit sets of up to kBroadcastMax16u members: the baseline kernel's broadcast compares beat
+// the string compare, which takes only eight units per instruction.
+constexpr int32_t kBroadcastMax16u = 9;
+
 int32_t findCAny_16u_sse42(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen) {
     if (setLen == 1) return findC_16u(pSrc, len, loadUnit(pSet));
+    if (setLen <= kBroadcastMax16u) return findCAny_16u_base(pSrc, len, pSet, setLen);
     return dispatch<uint16_t, true>(pSrc, len, pSet, setLen);
 }
 int32_t findRevCAny_16u_sse42(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen) {
     if (setLen == 1) return findRevC_16u(pSrc, len, loadUnit(pSet));
+    if (setLen <= kBroadcastMax16u) return findRevCAny_16u_base(pSrc, len, pSet, setLen);
     return dispatch<uint16_t, false>(pSrc, len, pSet, setLen);
 }
 

@@ -1,49 +1,100 @@
-// ozmsFindC_*, ozmsFindRevC_*, ozmsFindC_Z_*: argument checks, then one kernel.
+// ozmsFindC_*, ozmsFindRevC_*, ozmsFindC_Z_*: argument checks, then one kernel. Strings of at most
+// 64 bytes are searched inline at every level; longer ones by the kernel of the level the core
+// library grants, asked once per call.
 #include "search/find_char.h"
 
 #include "entry_decls.h"
 #include "frame/entry.h"
+#include "search/find_char_short.h"
+
+#if !defined(OZM_NOINLINE) && defined(__GNUC__)
+#define OZM_NOINLINE __attribute__((noinline))
+#elif !defined(OZM_NOINLINE)
+#define OZM_NOINLINE
+#endif
+
+namespace {
+
+// Longer strings: the level's kernel, in a function of its own, so that the short path of each
+// export saves no registers for the level query.
+template <typename Unit>
+OZM_NOINLINE ozmStatus searchForwardLong(const Unit* pSrc, int32_t len, Unit ch, int32_t* pIndex) {
+    *pIndex = ozm::findC(ozm::ownLevel(), pSrc, len, ch);
+    return ozmOk;
+}
+
+template <typename Unit>
+OZM_NOINLINE ozmStatus searchBackwardLong(const Unit* pSrc, int32_t len, Unit ch, int32_t* pIndex) {
+    *pIndex = ozm::findRevC(ozm::ownLevel(), pSrc, len, ch);
+    return ozmOk;
+}
+
+template <typename Unit>
+inline ozmStatus searchForward(const Unit* pSrc, int32_t len, Unit ch, int32_t* pIndex) {
+#if OZM_X86
+    if (len <= ozm::shortscan::kMaxBytes / static_cast<int32_t>(sizeof(Unit))) {
+        *pIndex = ozm::shortscan::first(pSrc, len, ch);
+        return ozmOk;
+    }
+#endif
+    return searchForwardLong(pSrc, len, ch, pIndex);
+}
+
+template <typename Unit>
+inline ozmStatus searchBackward(const Unit* pSrc, int32_t len, Unit ch, int32_t* pIndex) {
+#if OZM_X86
+    if (len <= ozm::shortscan::kMaxBytes / static_cast<int32_t>(sizeof(Unit))) {
+        *pIndex = ozm::shortscan::last(pSrc, len, ch);
+        return ozmOk;
+    }
+#endif
+    return searchBackwardLong(pSrc, len, ch, pIndex);
+}
+
+}  // namespace
 
 OZM_DEFINE(ozmStatus, ozmsFindC_8u)(const uint8_t* pSrc, int32_t len, uint8_t ch, int32_t* pIndex) {
     if (pSrc == nullptr || pIndex == nullptr) return ozmErrNullPtr;
     if (len < 0) return ozmErrLength;
-    *pIndex = ozm::findC_8u(pSrc, len, ch);
-    return ozmOk;
+    return searchForward(pSrc, len, ch, pIndex);
 }
 
 OZM_DEFINE(ozmStatus, ozmsFindC_16u)(const uint16_t* pSrc, int32_t len, uint16_t ch, int32_t* pIndex) {
     if (pSrc == nullptr || pIndex == nullptr) return ozmErrNullPtr;
     if (len < 0) return ozmErrLength;
-    *pIndex = ozm::findC_16u(pSrc, len, ch);
-    return ozmOk;
+    return searchForward(pSrc, len, ch, pIndex);
 }
 
 OZM_DEFINE(ozmStatus, ozmsFindRevC_8u)(const uint8_t* pSrc, int32_t len, uint8_t ch, int32_t* pIndex) {
     if (pSrc == nullptr || pIndex == nullptr) return ozmErrNullPtr;
     if (len < 0) return ozmErrLength;
-    *pIndex = ozm::findRevC_8u(pSrc, len, ch);
-    return ozmOk;
+    return searchBackward(pSrc, len, ch, pIndex);
 }
 
 OZM_DEFINE(ozmStatus, ozmsFindRevC_16u)(const uint16_t* pSrc, int32_t len, uint16_t ch, int32_t* pIndex) {
     if (pSrc == nullptr || pIndex == nullptr) return ozmErrNullPtr;
     if (len < 0) return ozmErrLength;
-    *pIndex = ozm::findRevC_16u(pSrc, len, ch);
-    return ozmOk;
+    return searchBackward(pSrc, len, ch, pIndex);
 }
 
 OZM_DEFINE(ozmStatus, ozmsFindC_Z_8u)(const uint8_t* pSrc, uint8_t ch, int32_t* pIndex) {
     if (pSrc == nullptr) return ozmErrNullPtr;
     int32_t len = ozm::zeroTerminatedLength(pSrc);
     if (pIndex == nullptr) return ozmErrNullPtr;
-    *pIndex = ch == 0 ? len : ozm::findC_8u(pSrc, len, ch);
-    return ozmOk;
+    if (ch == 0) {
+        *pIndex = len;
+        return ozmOk;
+    }
+    return searchForward(pSrc, len, ch, pIndex);
 }
 
 OZM_DEFINE(ozmStatus, ozmsFindC_Z_16u)(const uint16_t* pSrc, uint16_t ch, int32_t* pIndex) {
     if (pSrc == nullptr) return ozmErrNullPtr;
     int32_t len = ozm::zeroTerminatedLength(pSrc);
     if (pIndex == nullptr) return ozmErrNullPtr;
-    *pIndex = ch == 0 ? len : ozm::findC_16u(pSrc, len, ch);
-    return ozmOk;
+    if (ch == 0) {
+        *pIndex = len;
+        return ozmOk;
+    }
+    return searchForward(pSrc, len, ch, pIndex);
 }

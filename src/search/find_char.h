@@ -3,6 +3,8 @@
 #pragma once
 
 #include <stdint.h>
+
+#include "frame/core.h"
 #include "frame/units.h"
 
 namespace ozm {
@@ -20,10 +22,60 @@ int32_t findRevC_8u_scalar(const uint8_t* pSrc, int32_t len, uint8_t ch);
 int32_t findC_16u_scalar(const uint16_t* pSrc, int32_t len, uint16_t ch);
 int32_t findRevC_16u_scalar(const uint16_t* pSrc, int32_t len, uint16_t ch);
 
-// The kernels the exports use: the vector ones on x86, the scalar ones in the portable build.
+// The 128-bit kernels on x86, the scalar ones in the portable build. Internal callers that scan
+// in a loop call these directly.
 int32_t findC_8u(const uint8_t* pSrc, int32_t len, uint8_t ch);
 int32_t findRevC_8u(const uint8_t* pSrc, int32_t len, uint8_t ch);
 int32_t findC_16u(const uint16_t* pSrc, int32_t len, uint16_t ch);
 int32_t findRevC_16u(const uint16_t* pSrc, int32_t len, uint16_t ch);
+
+#if OZM_WIDE
+// The AVX2 and AVX-512 kernels: the same results, run only at the level that grants them.
+int32_t findC_8u_avx2(const uint8_t* pSrc, int32_t len, uint8_t ch);
+int32_t findRevC_8u_avx2(const uint8_t* pSrc, int32_t len, uint8_t ch);
+int32_t findC_16u_avx2(const uint16_t* pSrc, int32_t len, uint16_t ch);
+int32_t findRevC_16u_avx2(const uint16_t* pSrc, int32_t len, uint16_t ch);
+int32_t findC_8u_avx512(const uint8_t* pSrc, int32_t len, uint8_t ch);
+int32_t findRevC_8u_avx512(const uint8_t* pSrc, int32_t len, uint8_t ch);
+int32_t findC_16u_avx512(const uint16_t* pSrc, int32_t len, uint16_t ch);
+int32_t findRevC_16u_avx512(const uint16_t* pSrc, int32_t len, uint16_t ch);
+#endif
+
+// The kernel of a level that the caller asked for (ownLevel(), once per export call), by unit width.
+static inline int32_t findC(int32_t level, const uint8_t* pSrc, int32_t len, uint8_t ch) {
+#if OZM_WIDE
+    if (level >= kLevelAvx512) return findC_8u_avx512(pSrc, len, ch);
+    if (level == kLevelAvx2) return findC_8u_avx2(pSrc, len, ch);
+#endif
+    (void)level;
+    return findC_8u(pSrc, len, ch);
+}
+
+static inline int32_t findRevC(int32_t level, const uint8_t* pSrc, int32_t len, uint8_t ch) {
+#if OZM_WIDE
+    if (level >= kLevelAvx512) return findRevC_8u_avx512(pSrc, len, ch);
+    if (level == kLevelAvx2) return findRevC_8u_avx2(pSrc, len, ch);
+#endif
+    (void)level;
+    return findRevC_8u(pSrc, len, ch);
+}
+
+static inline int32_t findC(int32_t level, const uint16_t* pSrc, int32_t len, uint16_t ch) {
+#if OZM_WIDE
+    if (level >= kLevelAvx512) return findC_16u_avx512(pSrc, len, ch);
+    if (level == kLevelAvx2) return findC_16u_avx2(pSrc, len, ch);
+#endif
+    (void)level;
+    return findC_16u(pSrc, len, ch);
+}
+
+static inline int32_t findRevC(int32_t level, const uint16_t* pSrc, int32_t len, uint16_t ch) {
+#if OZM_WIDE
+    if (level >= kLevelAvx512) return findRevC_16u_avx512(pSrc, len, ch);
+    if (level == kLevelAvx2) return findRevC_16u_avx2(pSrc, len, ch);
+#endif
+    (void)level;
+    return findRevC_16u(pSrc, len, ch);
+}
 
 }  // namespace ozm

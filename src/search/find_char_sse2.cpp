@@ -1,4 +1,5 @@
-// SSE2 single-unit search kernels.
+// SSE2 single-unit search kernels. Strings of at most 64 bytes take the inline short search
+// (find_char_short.h).
 //
 // Every load lies inside pSrc[0 .. len-1]: whole 16-byte blocks where 16 bytes remain, 8- and
 // 4-byte loads (their upper lanes zero) and single units for the tail. Lanes that hold no string
@@ -7,6 +8,7 @@
 
 #include <emmintrin.h>
 
+#include "search/find_char_short.h"
 #include "search/simd_sse2.h"
 
 namespace ozm {
@@ -55,6 +57,7 @@ using UnitStep = Step64<eqWords>;
 }  // namespace
 
 int32_t findC_8u(const uint8_t* pSrc, int32_t len, uint8_t ch) {
+    if (len <= shortscan::kMaxBytes) return shortscan::first(pSrc, len, ch);
     const __m128i v = _mm_set1_epi8(static_cast<char>(ch));
     int32_t i = 0;
     unsigned m;
@@ -101,6 +104,7 @@ int32_t findC_8u(const uint8_t* pSrc, int32_t len, uint8_t ch) {
 }
 
 int32_t findRevC_8u(const uint8_t* pSrc, int32_t len, uint8_t ch) {
+    if (len <= shortscan::kMaxBytes) return shortscan::last(pSrc, len, ch);
     const __m128i v = _mm_set1_epi8(static_cast<char>(ch));
     int32_t e = len;  // bytes [0, e) are still to be scanned
     unsigned m;
@@ -183,6 +187,7 @@ inline unsigned eqUnits(const __m128i block, __m128i v) { return sse2::mask8(_mm
 }  // namespace
 
 int32_t findC_16u(const uint16_t* pSrc, int32_t len, uint16_t ch) {
+    if (len <= shortscan::kMaxBytes / 2) return shortscan::first(pSrc, len, ch);
     const uintptr_t addr = reinterpret_cast<uintptr_t>(pSrc);
     if (len < 8 || (addr & 1) != 0) return scanForward16(pSrc, 0, len, ch);
     const __m128i v = _mm_set1_epi16(static_cast<short>(ch));
@@ -213,6 +218,7 @@ int32_t findC_16u(const uint16_t* pSrc, int32_t len, uint16_t ch) {
 }
 
 int32_t findRevC_16u(const uint16_t* pSrc, int32_t len, uint16_t ch) {
+    if (len <= shortscan::kMaxBytes / 2) return shortscan::last(pSrc, len, ch);
     const uintptr_t end = reinterpret_cast<uintptr_t>(pSrc + len);
     if (len < 8 || (end & 1) != 0) return scanBackward16(pSrc, len, ch);
     const __m128i v = _mm_set1_epi16(static_cast<short>(ch));

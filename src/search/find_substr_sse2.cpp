@@ -15,6 +15,7 @@
 #include <string.h>
 
 #include "search/find_char.h"
+#include "search/find_substr_probe.h"
 #include "search/simd_sse2.h"
 
 namespace ozm {
@@ -74,94 +75,6 @@ bool sameBytes(const uint8_t* pText, const uint8_t* pNeedle, int32_t needleLen) 
     return true;
 }
 
-// How common each byte is in text, coarsely (higher is more common): the filter prefers the
-// needle's rarer units. Results never depend on it, only the number of candidates verified.
-struct ByteRanks {
-    uint8_t rank[256];
-};
-
-constexpr ByteRanks makeByteRanks() {
-    ByteRanks t{};
-    const char common[] =
-        " etaoinsrhldcumfpgwyb,.vk\nTSAMCIN-PBDRH0L1E2WFG\"O'()x_/=:;J5U3K4V9786YjqzQX*Z<>&[]{}+#!?@$%\t\\|^~`";
-    for (int i = 0; common[i] != 0; ++i) t.rank[static_cast<uint8_t>(common[i])] = static_cast<uint8_t>(200 - i);
-    // Continuation bytes and the lead bytes of Latin, Cyrillic and CJK text in UTF-8.
-    for (int b = 0x80; b < 0xC0; ++b) t.rank[b] = 90;
-    const uint8_t leads[] = {0xC3, 0xD0, 0xD1, 0xE3, 0xE4, 0xE5, 0xE6, 0xE7, 0xE8, 0xE9};
-    for (uint8_t b : leads) t.rank[b] = 80;
-    return t;
-}
-
-constexpr ByteRanks kByteRanks = makeByteRanks();
-// The commonness of the space and the ten most common letters.
-constexpr int32_t kVeryCommon = 190;
-
-template <typename Unit>
-inline int32_t commonness(Unit u) {
-    return u < 256 ? kByteRanks.rank[u] : 50;
-}
-
-// The offset of the rarest unit of pNeedle[from .. to-1] that differs from skip (any unit when not
-// hasSkip); the first of equally rare ones, or with Later the last; -1 when there is none.
-template <bool Later, typename Unit>
-int32_t rarestIn(const Unit* pNeedle, int32_t from, int32_t to, bool hasSkip, Unit skip) {
-    // Commonness in the high word, the offset (or its complement) in the low one: the least key
-    // is the unit sought.
-    uint64_t best = ~uint64_t(0);
-    for (int32_t k = from; k < to; ++k) {
-        const Unit u = loadUnit(pNeedle + k);
-        const uint64_t key = hasSkip && u == skip
-                                 ? ~uint64_t(0)
-                                 : (uint64_t(commonness(u)) << 32) | (Later ? ~uint32_t(k) : uint32_t(k));
-        best = key < best ? key : best;
-    }
-    if (best == ~uint64_t(0)) return -1;
-    return static_cast<int32_t>(Later ? ~uint32_t(best) : uint32_t(best));
-}
-
-struct ProbeOffsets {
-    int32_t o1, o2;
-};
-
-// The two units of the needle that the filter compares: its last and its first, as long as they
-// differ and neither is among the most common units of text. In their place come the rarest of
-// the needle's last eight units, and the rarest unit that differs from the other probe among its
-// first and last eight (a longer look would cost more per call than it saves).
-template <typename Unit>
-__attribute__((noinline)) ProbeOffsets rareProbeOffsets(const Unit* pNeedle, int32_t needleLen);
-
-// The common case stays inline and cheap; the search among the needle's units is out of line.
-template <typename Unit>
-inline ProbeOffsets probeOffsets(const Unit* pNeedle, int32_t needleLen) {
-    const Unit first = loadUnit(pNeedle + 0), last = loadUnit(pNeedle + needleLen - 1);
-    if (first != last && commonness(first) < kVeryCommon && commonness(last) < kVeryCommon) return {0, needleLen - 1};
-    return rareProbeOffsets(pNeedle, needleLen);
-}
-
-template <typename Unit>
-ProbeOffsets rareProbeOffsets(const Unit* pNeedle, int32_t needleLen) {
-    const int32_t headEnd = needleLen < 8 ? needleLen : 8;
-    const int32_t tailStart = needleLen - 8 > headEnd ? needleLen - 8 : headEnd;
-    int32_t o2 = needleLen - 1;
-    if (commonness(loadUnit(pNeedle + o2)) >= kVeryCommon)
-        o2 = rarestIn<true>(pNeedle, needleLen - 8 > 0 ? needleLen - 8 : 0, needleLen, false, Unit(0));
-    const Unit u2 = loadUnit(pNeedle + o2);
-    const Unit first = loadUnit(pNeedle + 0);
-    if (first != u2 && commonness(first) < kVeryCommon) return {0, o2};
-    int32_t o1 = rarestIn<false>(pNeedle, 0, headEnd, true, u2);
-    const int32_t o1Tail = rarestIn<false>(pNeedle, tailStart, needleLen, true, u2);
-    if (o1 < 0 || (o1Tail >= 0 && commonness(loadUnit(pNeedle + o1Tail)) < commonness(loadUnit(pNeedle + o1))))
-        o1 = o1Tail;
-    if (o1 < 0) o1 = o2 == 0 ? 1 : 0;  // every unit looked at equals the other probe
-    return {o1, o2};
-}
-
-// Whether failed verifications, charged the units each compared, have outgrown the units
-// advanced: past this point the two-way search is the cheaper way through the rest.
-inline bool overBudget(int64_t spent, int32_t advanced, int32_t needleLen) {
-    return spent > 4 * int64_t(advanced) + 16 * int64_t(needleLen) + 256;
-}
-
 // The two probe positions of a needle, each broadcast (bytes) into a vector.
 struct Probe8 {
     Probe8(const uint8_t* pNeedle, int32_t needleLen) : Probe8(pNeedle, probeOffsets(pNeedle, needleLen)) {}
@@ -205,7 +118,7 @@ struct Needle {
             spent += 16;
             return false;
         }
-        if (sameBytes(pText, bytes, len)) return true;
+        if (len < 16 ? sameWords(pText, bytes, len) : sameBytes(pText, bytes, len)) return true;
         spent += len;
         return false;
     }
@@ -230,21 +143,6 @@ inline int32_t verifyDown(const uint8_t* pSrc, int32_t base, unsigned m, const N
         m &= ~(1u << j);
     }
     return -1;
-}
-
-// The rest of a forward search, candidates c .. n-1, by the two-way search.
-template <typename Unit>
-int32_t forwardFrom(const Unit* pSrc, int32_t len, int32_t c, const Unit* pNeedle, int32_t needleLen,
-                    int32_t (*twoWay)(const Unit*, int32_t, const Unit*, int32_t)) {
-    const int32_t r = twoWay(pSrc + c, len - c, pNeedle, needleLen);
-    return r < 0 ? -1 : c + r;
-}
-
-// The rest of a backward search, candidates 0 .. e-1.
-template <typename Unit>
-int32_t backwardTo(const Unit* pSrc, int32_t e, const Unit* pNeedle, int32_t needleLen,
-                   int32_t (*twoWay)(const Unit*, int32_t, const Unit*, int32_t)) {
-    return e == 0 ? -1 : twoWay(pSrc, e - 1 + needleLen, pNeedle, needleLen);
 }
 
 }  // namespace

@@ -456,7 +456,9 @@ inline uint32_t shortPairsEight(uint8_t* pOut, __m128i u, __m128i prev) {
 template <bool bigEndian>
 UtfCursor chunkRun16To8(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_t dstLen, UtfCursor at) {
     uint32_t s = at.src, d = at.dst;
-    while (srcLen - s >= 64 && dstLen - d >= 176) {
+    if (srcLen - s < 64 || dstLen - d < 176) return at;
+    const uint32_t srcStop = srcLen - 64, dstStop = dstLen - 176;  // the last starts allowed
+    while (s <= srcStop && d <= dstStop) {
         __m128i v[4];
         for (int k = 0; k < 4; ++k) {
             v[k] = loadBlock(pSrc + s + 8 * k);
@@ -526,7 +528,8 @@ UtfCursor chunkRun16To8(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, ui
         }
         const uint32_t surM = byteMask(_mm_packs_epi16(sur0, sur1));
         {
-            // Surrogates all in pairs, the last unit not a high one: both blocks by pairsEight.
+            // Surrogates all in pairs, the last unit not a high one: both blocks by pairsEight, or
+            // by shortPairsEight when no unit takes three bytes.
             const __m128i lowTop = _mm_set1_epi16(static_cast<short>(0xDC00)), top6 = _mm_set1_epi16(static_cast<short>(0xFC00));
             const uint32_t lowM = byteMask(_mm_packs_epi16(_mm_cmpeq_epi16(_mm_and_si128(v[0], top6), lowTop),
                                                            _mm_cmpeq_epi16(_mm_and_si128(v[1], top6), lowTop)));
@@ -603,7 +606,7 @@ constexpr BitPositions kBitPositions = makeBitPositions();
 // where it ends (the last one's successor being the first start of the next block); so every
 // character taken is one the rule path decodes the same way. A character may end in the next
 // block, which then begins at its first start. Since every step advances by 16 bytes, the next
-// block's loads need not wait for this block's masks. Two blocks of ASCII in a row end the run
+// block's loads need not wait for this block's masks. Three blocks of ASCII in a row end the run
 // (the ASCII steps take long runs faster), as does any block that fails the checks; and the run
 // goes on while 64 source bytes and 32 units of room are left. A step stores 16 units, up to 15
 // past its output; the run leaves off with at least 46 source bytes, whose first 15 units fit in
@@ -618,17 +621,19 @@ __attribute__((noinline)) UtfCursor windowRun(const uint8_t* pSrc, uint32_t srcL
     // The starts of characters in the block; `at` is one.
     unsigned startM = ~byteMask(_mm_cmplt_epi8(v, contLimit)) & 0xFFFF;
     uint32_t asciiBlocks = 0;
-    while (srcLen - s >= 64 && dstLen - d >= 32) {
+    const uint32_t srcStop = srcLen - 64, dstStop = dstLen - 32;  // the last starts allowed
+    while (s <= srcStop && d <= dstStop) {
         const __m128i next = loadBlock(pSrc + s + 16);
         const unsigned nextStartM = ~byteMask(_mm_cmplt_epi8(next, contLimit)) & 0xFFFF;
-        // Blocks of ASCII go the same way, without a branch that would mispredict on text of
-        // short words; only a run of them is left to the ASCII steps.
-        asciiBlocks = byteMask(v) == 0 ? asciiBlocks + 1 : 0;
-        if (asciiBlocks > 2) break;
         // Lane j: the start of character j; the lanes from `count` on: the next block's first
         // start (16 to 32), which the last character must end at.
         const uint32_t lowCount = kBitPositions.count[startM & 0xFF];
         const uint32_t count = lowCount + kBitPositions.count[startM >> 8];
+        // Blocks of ASCII (16 starts; with any other lead among them the checks below fail) go
+        // the same way, without a branch that would mispredict on text of short words; only a
+        // run of them is left to the ASCII steps.
+        asciiBlocks = count == 16 ? asciiBlocks + 1 : 0;
+        if (asciiBlocks > 2) break;
         const __m128i successor = _mm_set1_epi8(static_cast<char>(16 + __builtin_ctz(nextStartM | 0x10000)));
         const __m128i starts = _mm_or_si128(
             _mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(kBitPositions.low[startM & 0xFF])),

@@ -1,6 +1,7 @@
 // ozmsTrimCAny_*, ozmsTrimStartCAny_*, ozmsTrimEndCAny_*: remove leading and/or trailing units
 // that belong to a set. Every call asks the core library, after the argument checks, whether
-// the SSE4.2 kernels may be used; both kernels find the same kept run, which is then copied.
+// the SSE4.2 kernels may be used, and a call that scans asks for the kernel level once; every
+// kernel finds the same kept run, which is then copied.
 #include "trim/trim_any.h"
 
 #include "entry_decls.h"
@@ -10,29 +11,62 @@
 
 namespace {
 
-template <typename Unit>
-using Scan = int32_t (*)(const Unit*, int32_t, const Unit*, int32_t);
+using ozm::KeptRange;
 
+// The kept range by a kernel's two scans: the backward scan starts after the unit at `first`,
+// which is kept.
+template <typename Unit, int32_t (*First)(const Unit*, int32_t, const Unit*, int32_t),
+          int32_t (*Last)(const Unit*, int32_t, const Unit*, int32_t)>
+void keptBy(const Unit* pSrc, int32_t len, const Unit* pSet, int32_t setLen, bool start, bool end, int32_t* pFirst,
+            int32_t* pLast) {
+    const int32_t first = start ? First(pSrc, len, pSet, setLen) : 0;
+    *pFirst = first;
+    *pLast = first < len && end ? first + Last(pSrc + first, len - first, pSet, setLen) : len - 1;
+}
+
+// The kernels per unit width.
 template <typename Unit>
-struct Scans {
-    Scan<Unit> first, last;
+struct Kernels;
+
+template <>
+struct Kernels<uint8_t> {
+#if OZM_X86
+    static constexpr KeptRange<uint8_t> stringCompare = keptBy<uint8_t, ozm::firstKept_8u_sse42, ozm::lastKept_8u_sse42>;
+#else
+    static constexpr KeptRange<uint8_t> stringCompare = nullptr;
+#endif
+    static constexpr KeptRange<uint8_t> baseline = keptBy<uint8_t, ozm::firstKept_8u_base, ozm::lastKept_8u_base>;
+#if OZM_WIDE
+    static constexpr KeptRange<uint8_t> avx2 = ozm::keptRange_8u_avx2;
+    static constexpr KeptRange<uint8_t> avx512 = ozm::keptRange_8u_avx512;
+#endif
 };
 
+template <>
+struct Kernels<uint16_t> {
 #if OZM_X86
-const Scans<uint8_t> kStringCompare8u{ozm::firstKept_8u_sse42, ozm::lastKept_8u_sse42};
-const Scans<uint16_t> kStringCompare16u{ozm::firstKept_16u_sse42, ozm::lastKept_16u_sse42};
+    static constexpr KeptRange<uint16_t> stringCompare =
+        keptBy<uint16_t, ozm::firstKept_16u_sse42, ozm::lastKept_16u_sse42>;
 #else
-const Scans<uint8_t> kStringCompare8u{nullptr, nullptr};
-const Scans<uint16_t> kStringCompare16u{nullptr, nullptr};
+    static constexpr KeptRange<uint16_t> stringCompare = nullptr;
 #endif
-const Scans<uint8_t> kBaseline8u{ozm::firstKept_8u_base, ozm::lastKept_8u_base};
-const Scans<uint16_t> kBaseline16u{ozm::firstKept_16u_base, ozm::lastKept_16u_base};
+    static constexpr KeptRange<uint16_t> baseline = keptBy<uint16_t, ozm::firstKept_16u_base, ozm::lastKept_16u_base>;
+#if OZM_WIDE
+    static constexpr KeptRange<uint16_t> avx2 = ozm::keptRange_16u_avx2;
+    static constexpr KeptRange<uint16_t> avx512 = ozm::keptRange_16u_avx512;
+#endif
+};
 
-inline const Scans<uint8_t>& scans(bool stringCompare, const uint8_t*) {
-    return stringCompare ? kStringCompare8u : kBaseline8u;
-}
-inline const Scans<uint16_t>& scans(bool stringCompare, const uint16_t*) {
-    return stringCompare ? kStringCompare16u : kBaseline16u;
+// The wide kernels use no string compare, so they run whatever the feature answer; the level is
+// asked once, and only by calls that scan.
+template <typename Unit>
+inline KeptRange<Unit> kernel(bool stringCompare) {
+#if OZM_WIDE
+    const int32_t level = ozm::ownLevel();
+    if (level >= ozm::kLevelAvx512) return Kernels<Unit>::avx512;
+    if (level >= ozm::kLevelAvx2) return Kernels<Unit>::avx2;
+#endif
+    return stringCompare ? Kernels<Unit>::stringCompare : Kernels<Unit>::baseline;
 }
 
 inline void copyUnits(const uint8_t* src, uint8_t* dst, int32_t count) { ownCopy_8u(src, dst, count); }
@@ -52,15 +86,8 @@ ozmStatus trimAny(const Unit* pSrc, int32_t srcLen, const Unit* pTrim, int32_t t
     }
     int32_t first = 0, last = srcLen - 1;
     if (trimLen > 0) {
-        const Scans<Unit>& scan = scans(stringCompare, pSrc);
-        if (ends != Ends::End) first = scan.first(pSrc, srcLen, pTrim, trimLen);
-        if (first == srcLen) {
-            *pDstLen = 0;
-            return ozmOk;
-        }
-        // Both ends: the unit at `first` is kept, so the backward scan stops at it.
-        if (ends != Ends::Start) last = first + scan.last(pSrc + first, srcLen - first, pTrim, trimLen);
-        if (last < first) {
+        kernel<Unit>(stringCompare)(pSrc, srcLen, pTrim, trimLen, ends != Ends::End, ends != Ends::Start, &first, &last);
+        if (first == srcLen || last < first) {
             *pDstLen = 0;
             return ozmOk;
         }

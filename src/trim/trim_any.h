@@ -44,4 +44,23 @@ int32_t firstKept_16u_sse42(const uint16_t* pSrc, int32_t len, const uint16_t* p
 int32_t lastKept_16u_sse42(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen);
 #endif
 
+// The kept run of one set trim: *pFirst is the first unit kept (len when none), found when
+// `start`, else 0; *pLast the last one (below *pFirst when none), found when `end` and a unit is
+// kept, else len - 1. The wide kernels build their set tables once for both scans.
+template <typename Unit>
+using KeptRange = void (*)(const Unit* pSrc, int32_t len, const Unit* pSet, int32_t setLen, bool start, bool end,
+                           int32_t* pFirst, int32_t* pLast);
+
+#if OZM_WIDE
+// AVX2 and AVX-512 kernels; only behind the core library's level answer.
+void keptRange_8u_avx2(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen, bool start, bool end,
+                       int32_t* pFirst, int32_t* pLast);
+void keptRange_16u_avx2(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen, bool start, bool end,
+                        int32_t* pFirst, int32_t* pLast);
+void keptRange_8u_avx512(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen, bool start, bool end,
+                         int32_t* pFirst, int32_t* pLast);
+void keptRange_16u_avx512(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen, bool start,
+                          bool end, int32_t* pFirst, int32_t* pLast);
+#endif
+
 }  // namespace ozm

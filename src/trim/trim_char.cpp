@@ -1,13 +1,16 @@
 // ozmsTrimC_*, ozmsTrimC_*_I: remove leading and trailing copies of one unit. The scans compare
 // whole 32-bit words against the unit replicated across the word once the source is long enough;
-// the kept run is copied (or, in place, moved down) with the internal primitives.
+// the kept run is copied (or, in place, moved down) with the internal primitives. Where the core
+// library grants a wider level, its kernels scan whole vectors instead.
 #include <stdint.h>
 #include <string.h>
 
 #include "entry_decls.h"
 #include "frame/entry.h"
 #include "frame/memory.h"
+#include "frame/core.h"
 #include "frame/units.h"
+#include "trim/trim_char.h"
 
 namespace {
 
@@ -74,17 +77,42 @@ inline ozmStatus copyUnits(const uint16_t* src, uint16_t* dst, int32_t count) { 
 inline ozmStatus moveUnits(const uint8_t* src, uint8_t* dst, int32_t count) { return ownMove_8u(src, dst, count); }
 inline ozmStatus moveUnits(const uint16_t* src, uint16_t* dst, int32_t count) { return ownMove_16u(src, dst, count); }
 
+// The scans of one call: the word scans above, or the wide kernels where the core library grants
+// their level (asked once per call that has units to scan).
+template <typename Unit>
+struct CScans {
+    int32_t (*first)(const Unit*, int32_t, Unit);
+    int32_t (*last)(const Unit*, int32_t, int32_t, Unit);
+};
+
+template <typename Unit>
+CScans<Unit> chooseScans() {
+#if OZM_WIDE
+    const int32_t level = ozm::ownLevel();
+    if constexpr (sizeof(Unit) == 1) {
+        if (level >= ozm::kLevelAvx512) return {ozm::firstKeptC_8u_avx512, ozm::lastKeptC_8u_avx512};
+        if (level >= ozm::kLevelAvx2) return {ozm::firstKeptC_8u_avx2, ozm::lastKeptC_8u_avx2};
+    } else {
+        if (level >= ozm::kLevelAvx512) return {ozm::firstKeptC_16u_avx512, ozm::lastKeptC_16u_avx512};
+        if (level >= ozm::kLevelAvx2) return {ozm::firstKeptC_16u_avx2, ozm::lastKeptC_16u_avx2};
+    }
+#endif
+    return {firstKept<Unit>, lastKept<Unit>};
+}
+
 template <typename Unit>
 ozmStatus trimInPlace(Unit* pSrcDst, int32_t* pLen, Unit trim) {
     if (pSrcDst == nullptr || pLen == nullptr) return ozmErrNullPtr;
     const int32_t n = *pLen;
     if (n < 0) return ozmErrLength;
-    const int32_t first = firstKept(pSrcDst, n, trim);
+    if (n == 0) return ozmOk;  // *pLen is already 0
+    const CScans<Unit> scan = chooseScans<Unit>();
+    const int32_t first = scan.first(pSrcDst, n, trim);
     if (first == n) {
         *pLen = 0;
         return ozmOk;
     }
-    const int32_t count = lastKept(pSrcDst, first, n, trim) - first + 1;
+    const int32_t count = scan.last(pSrcDst, first, n, trim) - first + 1;
     *pLen = count;
     // The run lies after its destination: the move reads each unit before it is overwritten.
     if (first > 0) moveUnits(pSrcDst + first, pSrcDst, count);
@@ -99,12 +127,17 @@ ozmStatus trimCopy(const Unit* pSrc, int32_t srcLen, Unit trim, Unit* pDst, int3
         *pDstLen = srcLen;
         return trimInPlace(pDst, pDstLen, trim);
     }
-    const int32_t first = firstKept(pSrc, srcLen, trim);
+    if (srcLen == 0) {
+        *pDstLen = 0;
+        return ozmOk;
+    }
+    const CScans<Unit> scan = chooseScans<Unit>();
+    const int32_t first = scan.first(pSrc, srcLen, trim);
     if (first == srcLen) {
         *pDstLen = 0;
         return ozmOk;
     }
-    const int32_t count = lastKept(pSrc, first, srcLen, trim) - first + 1;
+    const int32_t count = scan.last(pSrc, first, srcLen, trim) - first + 1;
     *pDstLen = count;
     copyUnits(pSrc + first, pDst, count);
     return ozmOk;

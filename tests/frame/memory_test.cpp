@@ -1,5 +1,6 @@
 // Internal memory primitives: argument checks, exact copies, moves and fills for every count
-// around the kernels' thresholds and every misalignment, with sentinels and guard pages.
+// around the kernels' thresholds and every misalignment, with sentinels and guard pages, at every
+// kernel level the machine has.
 #include <gtest/gtest.h>
 
 #include <string.h>
@@ -17,10 +18,12 @@ namespace {
 constexpr uint8_t kSentinel = 0xA5;
 constexpr size_t kSlack = 64;
 
-// The counts the kernels branch on: every count to 300, then both sides of 16 KiB and 32 KiB.
+// The counts the kernels branch on: every count to 300, counts that run the wide kernels' loops
+// of four vectors once or more, then both sides of 16 KiB and 32 KiB.
 std::vector<int32_t> copyCounts() {
     std::vector<int32_t> counts;
     for (int32_t n = 1; n <= 300; ++n) counts.push_back(n);
+    for (int32_t n : {383, 384, 385, 447, 511, 512, 513, 577, 639, 640, 641, 1000, 4097}) counts.push_back(n);
     for (int32_t n : {16383, 16384, 32767, 32768, 32769}) counts.push_back(n);
     return counts;
 }
@@ -68,114 +71,135 @@ TEST(MemoryPrimitives, NullBeforeSize) {
 }
 
 TEST(MemoryPrimitives, CopyEveryCountAndMisalignment) {
-    for (int32_t count : copyCounts()) {
-        const std::vector<uint8_t> data = randomBytes(count + kSlack, count);
-        const int32_t maxShift = count > 300 ? 32 : 64;  // covers every 32-byte-alignment pair
-        for (int32_t srcShift = 0; srcShift < maxShift; ++srcShift) {
-            for (int32_t dstShift = 0; dstShift < maxShift; ++dstShift) {
-                std::vector<uint8_t> dst(count + 2 * kSlack, kSentinel);
-                ASSERT_EQ(ownCopy_8u(data.data() + srcShift, dst.data() + dstShift, count), ozmOk);
-                ASSERT_TRUE(holdsOnly(dst, dstShift, data.data() + srcShift, count))
-                    << "count " << count << " src+" << srcShift << " dst+" << dstShift;
+    ozmtest::forEachLevel([&](int32_t level) {
+        SCOPED_TRACE(level);
+        for (int32_t count : copyCounts()) {
+            const std::vector<uint8_t> data = randomBytes(count + kSlack, count);
+            // Every pair of 64-byte alignments up to 300 bytes; above, every destination alignment
+            // (the wide kernels align their stores) with eight source ones.
+            const int32_t srcShifts = count > 300 ? 8 : 64;
+            for (int32_t srcShift = 0; srcShift < srcShifts; ++srcShift) {
+                for (int32_t dstShift = 0; dstShift < 64; ++dstShift) {
+                    std::vector<uint8_t> dst(count + 2 * kSlack, kSentinel);
+                    ASSERT_EQ(ownCopy_8u(data.data() + srcShift, dst.data() + dstShift, count), ozmOk);
+                    ASSERT_TRUE(holdsOnly(dst, dstShift, data.data() + srcShift, count))
+                        << "count " << count << " src+" << srcShift << " dst+" << dstShift;
+                }
             }
         }
-    }
+    });
 }
 
 // Source and destination flush against guard pages at either end: any access outside faults.
 TEST(MemoryPrimitives, CopyAndMoveStayInsideGuardedRanges) {
-    ozmtest::GuardedRegion srcRegion(40000), dstRegion(40000);
-    for (int32_t count : copyCounts()) {
-        const std::vector<uint8_t> data = randomBytes(count, count + 7);
-        for (int32_t shift = 0; shift < 16; ++shift) {
-            uint8_t* src = srcRegion.atEnd<uint8_t>(count);
-            uint8_t* dst = dstRegion.atStart<uint8_t>(shift);
-            memcpy(src, data.data(), count);
-            ASSERT_EQ(ownCopy_8u(src, dst, count), ozmOk);
-            ASSERT_EQ(memcmp(dst, data.data(), count), 0) << count;
-            src = srcRegion.atStart<uint8_t>(shift);
-            dst = dstRegion.atEnd<uint8_t>(count);
-            memcpy(src, data.data(), count);
-            ASSERT_EQ(ownMove_8u(src, dst, count), ozmOk);
-            ASSERT_EQ(memcmp(dst, data.data(), count), 0) << count;
+    ozmtest::forEachLevel([&](int32_t level) {
+        SCOPED_TRACE(level);
+        ozmtest::GuardedRegion srcRegion(40000), dstRegion(40000);
+        for (int32_t count : copyCounts()) {
+            const std::vector<uint8_t> data = randomBytes(count, count + 7);
+            for (int32_t shift = 0; shift < 16; ++shift) {
+                uint8_t* src = srcRegion.atEnd<uint8_t>(count);
+                uint8_t* dst = dstRegion.atStart<uint8_t>(shift);
+                memcpy(src, data.data(), count);
+                ASSERT_EQ(ownCopy_8u(src, dst, count), ozmOk);
+                ASSERT_EQ(memcmp(dst, data.data(), count), 0) << count;
+                src = srcRegion.atStart<uint8_t>(shift);
+                dst = dstRegion.atEnd<uint8_t>(count);
+                memcpy(src, data.data(), count);
+                ASSERT_EQ(ownMove_8u(src, dst, count), ozmOk);
+                ASSERT_EQ(memcmp(dst, data.data(), count), 0) << count;
+            }
         }
-    }
+    });
 }
 
 // Large copies whose destination lies just past a 4 KiB multiple from the source take the
 // vector loops instead of string moves: same bytes, nothing outside the range.
 TEST(MemoryPrimitives, LargeCopyNearFourKibDistances) {
-    const int32_t count = 40000;
-    const std::vector<uint8_t> data = randomBytes(count, 5);
-    for (int32_t distance = 40960 - 64; distance <= 40960 + 64; ++distance) {
-        std::vector<uint8_t> buffer(count + 40960 + 64 + kSlack, kSentinel);
-        memcpy(buffer.data(), data.data(), count);
-        std::vector<uint8_t> expected = buffer;
-        memcpy(expected.data() + distance, data.data(), count);
-        ASSERT_EQ(ownCopy_8u(buffer.data(), buffer.data() + distance, count), ozmOk);
-        ASSERT_TRUE(buffer == expected) << distance;
-    }
+    ozmtest::forEachLevel([&](int32_t level) {
+        SCOPED_TRACE(level);
+        const int32_t count = 40000;
+        const std::vector<uint8_t> data = randomBytes(count, 5);
+        for (int32_t distance = 40960 - 64; distance <= 40960 + 64; ++distance) {
+            std::vector<uint8_t> buffer(count + 40960 + 64 + kSlack, kSentinel);
+            memcpy(buffer.data(), data.data(), count);
+            std::vector<uint8_t> expected = buffer;
+            memcpy(expected.data() + distance, data.data(), count);
+            ASSERT_EQ(ownCopy_8u(buffer.data(), buffer.data() + distance, count), ozmOk);
+            ASSERT_TRUE(buffer == expected) << distance;
+        }
+    });
 }
 
 // Moves within one buffer, shifted up and down by 1 byte, by a block, by half the count and so
 // that the ranges share one byte: the destination ends up with the source's previous contents.
 TEST(MemoryPrimitives, MoveOverlappingBothDirections) {
-    std::vector<int32_t> counts;
-    for (int32_t n = 1; n <= 200; ++n) counts.push_back(n);
-    for (int32_t n : {16383, 16384, 32767, 32768, 32769, 40000}) counts.push_back(n);
-    for (int32_t count : counts) {
-        const int32_t base = count + 32;
-        const std::vector<uint8_t> data = randomBytes(3 * base, count);
-        // 4080 and 4112: 16 bytes from a 4 KiB multiple, where large copies avoid string moves.
-        for (int32_t distance : {1, 2, 16, count / 2 + 1, count - 1, count, 4080, 4112}) {
-            if (distance > count + 32) continue;
-            if (distance < 1) continue;
-            for (int32_t dir : {1, -1}) {
-                for (int32_t shift = 0; shift < 32; shift += count > 300 ? 5 : 1) {
-                    std::vector<uint8_t> buffer = data;
-                    const uint8_t* src = buffer.data() + base + shift;
-                    uint8_t* dst = buffer.data() + base + shift + dir * distance;
-                    std::vector<uint8_t> expected = data;
-                    memcpy(expected.data() + (dst - buffer.data()), data.data() + base + shift, count);
-                    ASSERT_EQ(ownMove_8u(src, dst, count), ozmOk);
-                    ASSERT_TRUE(buffer == expected) << "count " << count << " distance " << dir * distance
-                                                    << " shift " << shift;
+    ozmtest::forEachLevel([&](int32_t level) {
+        SCOPED_TRACE(level);
+        std::vector<int32_t> counts;
+        for (int32_t n = 1; n <= 200; ++n) counts.push_back(n);
+        for (int32_t n : {255, 256, 257, 300, 383, 384, 385, 511, 512, 513, 640, 1000}) counts.push_back(n);
+        for (int32_t n : {16383, 16384, 32767, 32768, 32769, 40000}) counts.push_back(n);
+        for (int32_t count : counts) {
+            const int32_t base = count + 32;
+            const std::vector<uint8_t> data = randomBytes(3 * base, count);
+            // 4080 and 4112: 16 bytes from a 4 KiB multiple, where large copies avoid string moves.
+            for (int32_t distance : {1, 2, 16, count / 2 + 1, count - 1, count, 4080, 4112}) {
+                if (distance > count + 32) continue;
+                if (distance < 1) continue;
+                for (int32_t dir : {1, -1}) {
+                    for (int32_t shift = 0; shift < 32; shift += count > 300 ? 5 : 1) {
+                        std::vector<uint8_t> buffer = data;
+                        const uint8_t* src = buffer.data() + base + shift;
+                        uint8_t* dst = buffer.data() + base + shift + dir * distance;
+                        std::vector<uint8_t> expected = data;
+                        memcpy(expected.data() + (dst - buffer.data()), data.data() + base + shift, count);
+                        ASSERT_EQ(ownMove_8u(src, dst, count), ozmOk);
+                        ASSERT_TRUE(buffer == expected) << "count " << count << " distance " << dir * distance
+                                                        << " shift " << shift;
+                    }
                 }
             }
         }
-    }
+    });
 }
 
 TEST(MemoryPrimitives, SixteenBitCopyAndMove) {
-    ozmtest::Rng rng;
-    for (int32_t count : {1, 7, 8, 100, 8191, 8192, 16384, 20000}) {
-        std::vector<uint16_t> data = rng.units<uint16_t>(3 * count + 8);
-        std::vector<uint16_t> dst(count + 2, 0xBEEF);
-        ASSERT_EQ(ownCopy_16u(data.data() + 1, dst.data() + 1, count), ozmOk);
-        EXPECT_EQ(memcmp(dst.data() + 1, data.data() + 1, 2 * count), 0);
-        EXPECT_EQ(dst[0], 0xBEEF);
-        EXPECT_EQ(dst[count + 1], 0xBEEF);
-        for (int32_t distance : {1, -1, count}) {
-            std::vector<uint16_t> buffer = data, expected = data;
-            const size_t from = count / 2 + 2, to = from + distance;
-            memcpy(expected.data() + to, data.data() + from, 2 * count);
-            ASSERT_EQ(ownMove_16u(buffer.data() + from, buffer.data() + to, count), ozmOk);
-            EXPECT_TRUE(buffer == expected) << count << " " << distance;
+    ozmtest::forEachLevel([&](int32_t level) {
+        SCOPED_TRACE(level);
+        ozmtest::Rng rng;
+        for (int32_t count : {1, 7, 8, 100, 8191, 8192, 16384, 20000}) {
+            std::vector<uint16_t> data = rng.units<uint16_t>(3 * count + 8);
+            std::vector<uint16_t> dst(count + 2, 0xBEEF);
+            ASSERT_EQ(ownCopy_16u(data.data() + 1, dst.data() + 1, count), ozmOk);
+            EXPECT_EQ(memcmp(dst.data() + 1, data.data() + 1, 2 * count), 0);
+            EXPECT_EQ(dst[0], 0xBEEF);
+            EXPECT_EQ(dst[count + 1], 0xBEEF);
+            for (int32_t distance : {1, -1, count}) {
+                std::vector<uint16_t> buffer = data, expected = data;
+                const size_t from = count / 2 + 2, to = from + distance;
+                memcpy(expected.data() + to, data.data() + from, 2 * count);
+                ASSERT_EQ(ownMove_16u(buffer.data() + from, buffer.data() + to, count), ozmOk);
+                EXPECT_TRUE(buffer == expected) << count << " " << distance;
+            }
         }
-    }
+    });
 }
 
 TEST(MemoryPrimitives, ZeroEveryCountAndMisalignment) {
-    std::vector<int32_t> counts = copyCounts();
-    counts.push_back(40000);
-    for (int32_t count : counts) {
-        const std::vector<uint8_t> zeros(count, 0);
-        for (int32_t shift = 0; shift < 64; ++shift) {
-            std::vector<uint8_t> dst(count + 2 * kSlack, kSentinel);
-            ASSERT_EQ(ownZero_8u(dst.data() + shift, count), ozmOk);
-            ASSERT_TRUE(holdsOnly(dst, shift, zeros.data(), count)) << "count " << count << " +" << shift;
+    ozmtest::forEachLevel([&](int32_t level) {
+        SCOPED_TRACE(level);
+        std::vector<int32_t> counts = copyCounts();
+        counts.push_back(40000);
+        for (int32_t count : counts) {
+            const std::vector<uint8_t> zeros(count, 0);
+            for (int32_t shift = 0; shift < 64; ++shift) {
+                std::vector<uint8_t> dst(count + 2 * kSlack, kSentinel);
+                ASSERT_EQ(ownZero_8u(dst.data() + shift, count), ozmOk);
+                ASSERT_TRUE(holdsOnly(dst, shift, zeros.data(), count)) << "count " << count << " +" << shift;
+            }
         }
-    }
+    });
 }
 
 // Fills above 2 MiB ask the core library for the largest cache each time; a failing query, or a
@@ -193,41 +217,77 @@ TEST(MemoryPrimitives, LargeZeroFillAsksForTheCacheSize) {
                           {ozmtest::Cache::Fixed, 64 << 20},
                           {ozmtest::Cache::Real, 0}};
     ozmtest::GuardedRegion region(kLarge + 4096);
-    for (const Case& c : cases) {
-        ozmtest::CoreOverride core;
-        core.cache(c.mode, c.cacheBytes);
-        for (int32_t count : {kLarge, kLarge + 100, kLarge + 63}) {
-            for (uint8_t* dst : {region.atEnd<uint8_t>(count), region.atStart<uint8_t>(0), region.atStart<uint8_t>(13)}) {
-                region.fill(kSentinel);
-                ozmtest::resetCoreCalls();
-                ASSERT_EQ(ownZero_8u(dst, count), ozmOk);
-                EXPECT_EQ(ozmtest::coreCalls().cacheQueries, 1);
-                const uint8_t* end = dst + count;
-                for (const uint8_t* p = region.begin(); p < region.end(); ++p)
-                    ASSERT_EQ(*p, (p >= dst && p < end) ? 0 : kSentinel) << "offset " << p - dst << " count " << count;
+    for (int32_t level = 0; level <= ozmtest::realLevel(); ++level) {
+        for (const Case& c : cases) {
+            // The wider levels differ in the fills only: one case for each.
+            if (level > 0 && c.mode != ozmtest::Cache::Fail && c.cacheBytes != (1 << 20)) continue;
+            ozmtest::CoreOverride core;
+            core.cache(c.mode, c.cacheBytes).level(level);
+            for (int32_t count : {kLarge, kLarge + 100, kLarge + 63}) {
+                for (uint8_t* dst : {region.atEnd<uint8_t>(count), region.atStart<uint8_t>(0), region.atStart<uint8_t>(13)}) {
+                    region.fill(kSentinel);
+                    ozmtest::resetCoreCalls();
+                    ASSERT_EQ(ownZero_8u(dst, count), ozmOk);
+                    EXPECT_EQ(ozmtest::coreCalls().cacheQueries, 1);
+                    const uint8_t* end = dst + count;
+                    for (const uint8_t* p = region.begin(); p < region.end(); ++p)
+                        ASSERT_EQ(*p, (p >= dst && p < end) ? 0 : kSentinel)
+                            << "level " << level << " offset " << p - dst << " count " << count;
+                }
             }
         }
     }
-    // Up to 2 MiB no query is made.
+    // Up to 2 MiB no cache query is made.
     ozmtest::resetCoreCalls();
     ASSERT_EQ(ownZero_8u(region.begin(), 0x200000), ozmOk);
     EXPECT_EQ(ozmtest::coreCalls().cacheQueries, 0);
 }
 
+// Above 64 bytes each primitive asks for the level once (a 16-bit copy split in pieces too);
+// up to 64 bytes, and on a failed check, nothing is asked. No primitive asks for the feature.
+TEST(MemoryPrimitives, AskForTheLevelOnlyAboveSixtyFourBytes) {
+    std::vector<uint8_t> a(400), b(400);
+    std::vector<uint16_t> u(200), w(200);
+    ozmtest::resetCoreCalls();
+    ownCopy_8u(a.data(), b.data(), 64);
+    ownMove_8u(a.data(), a.data() + 1, 64);
+    ownCopy_16u(u.data(), w.data(), 32);
+    ownMove_16u(u.data(), u.data() + 1, 32);
+    ownZero_8u(a.data(), 64);
+    ownCopy_8u(a.data(), b.data(), 0);
+    EXPECT_EQ(ozmtest::coreCalls().levelQueries, 0);
+    ownCopy_8u(a.data(), b.data(), 65);
+    ownMove_8u(a.data(), a.data() + 1, 300);
+    ownCopy_16u(u.data(), w.data(), 33);
+    ownMove_16u(u.data() + 1, u.data(), 150);
+    ownZero_8u(a.data(), 400);
+    EXPECT_EQ(ozmtest::coreCalls().levelQueries, OZM_WIDE ? 5 : 0);
+    EXPECT_EQ(ozmtest::coreCalls().featureQueries, 0);
+}
+
 #if OZM_X86
-// The vector kernels against the scalar references on random counts, shifts and overlaps.
+// The vector kernels of every level the machine has against the scalar references on random
+// counts, shifts and overlaps.
 TEST(MemoryPrimitives, VectorKernelsMatchScalarReference) {
-    ozmtest::Rng rng;
-    std::vector<uint8_t> a(80000), b(80000);
-    for (int round = 0; round < 400; ++round) {
-        const size_t count = rng.range(1, 70000);
-        const size_t from = rng.range(0, 80000 - count), to = rng.range(0, 80000 - count);
-        std::vector<uint8_t> init = rng.units<uint8_t>(a.size());
-        a = init;
-        b = init;
-        ozm::move_8u_sse2(a.data() + from, a.data() + to, count);
-        ozm::move_8u_scalar(b.data() + from, b.data() + to, count);
-        ASSERT_TRUE(a == b) << count << " " << from << " -> " << to;
+    using Kernel = void (*)(const uint8_t*, uint8_t*, size_t);
+    std::vector<Kernel> moves = {ozm::move_8u_sse2};
+#if OZM_WIDE
+    if (ozmtest::realLevel() >= 1) moves.push_back(ozm::move_8u_avx2);
+    if (ozmtest::realLevel() >= 2) moves.push_back(ozm::move_8u_avx512);
+#endif
+    for (Kernel move : moves) {
+        ozmtest::Rng rng;
+        std::vector<uint8_t> a(80000), b(80000);
+        for (int round = 0; round < 400; ++round) {
+            const size_t count = rng.range(1, round % 2 ? 70000 : 2000);
+            const size_t from = rng.range(0, 80000 - count), to = rng.range(0, 80000 - count);
+            std::vector<uint8_t> init = rng.units<uint8_t>(a.size());
+            a = init;
+            b = init;
+            move(a.data() + from, a.data() + to, count);
+            ozm::move_8u_scalar(b.data() + from, b.data() + to, count);
+            ASSERT_TRUE(a == b) << count << " " << from << " -> " << to;
+        }
     }
 }
 #endif

@@ -41,6 +41,21 @@ const Family<uint16_t> k16u{ozmsFindCAny_16u, ozmsFindRevCAny_16u, 40, 0xFFFF};
 
 const ozmtest::Feature kFeatures[] = {ozmtest::Feature::Zero, ozmtest::Feature::NonZero};
 
+// Runs check() under every kernel the exports can choose: at the 128-bit level with the feature
+// answer forced each way, and at every wider level the machine has (whose kernels do not depend
+// on the feature answer) once.
+template <typename Check>
+void forEachKernel(Check check) {
+    for (int32_t level = 0; level <= ozmtest::realLevel(); ++level) {
+        for (ozmtest::Feature feature : kFeatures) {
+            if (level > 0 && feature != ozmtest::Feature::Zero) continue;
+            ozmtest::CoreOverride core;
+            core.level(level).feature(feature);
+            check();
+        }
+    }
+}
+
 // Random units with members planted by `plant`: none, at the first or last position, or at one
 // or two random positions, so that both directions see hits at every place.
 template <typename Unit>
@@ -75,9 +90,7 @@ template <typename Unit>
 void sweep(const Family<Unit>& f, int32_t maxLen, int32_t maxSet) {
     ozmtest::GuardedRegion a(4096), b(4096);
     ozmtest::Rng rng;
-    for (ozmtest::Feature feature : kFeatures) {
-        ozmtest::CoreOverride core;
-        core.feature(feature);
+    forEachKernel([&] {
         for (int pass = 0; pass < 2; ++pass) {
             for (int32_t setLen = 0; setLen <= maxSet; ++setLen) {
                 Unit* set = pass == 0 ? b.atStart<Unit>() : b.atEnd<Unit>(setLen);
@@ -89,7 +102,7 @@ void sweep(const Family<Unit>& f, int32_t maxLen, int32_t maxSet) {
                 }
             }
         }
-    }
+    });
 }
 
 TEST(FindCAny, SweepLengthsAndSetSizes8u) { sweep(k8u, 70, 90); }
@@ -101,9 +114,7 @@ template <typename Unit>
 void kernelChoices(const Family<Unit>& f, const std::vector<int32_t>& lengths, const std::vector<int32_t>& setSizes) {
     ozmtest::GuardedRegion a(32768 * sizeof(Unit)), b(5000 * sizeof(Unit));
     ozmtest::Rng rng(7);
-    for (ozmtest::Feature feature : kFeatures) {
-        ozmtest::CoreOverride core;
-        core.feature(feature);
+    forEachKernel([&] {
         for (int32_t setLen : setSizes) {
             Unit* set = b.atEnd<Unit>(setLen);
             for (int32_t k = 0; k < setLen; ++k) set[k] = static_cast<Unit>(rng.range(0, f.maxUnit));
@@ -124,7 +135,7 @@ void kernelChoices(const Family<Unit>& f, const std::vector<int32_t>& lengths, c
                 }
             }
         }
-    }
+    });
 }
 
 // Zero units scattered through long strings, with sets that hold the zero unit and sets that do
@@ -134,9 +145,7 @@ template <typename Unit>
 void zeroUnitsInText(const Family<Unit>& f) {
     ozmtest::GuardedRegion a(400 * sizeof(Unit)), b(64 * sizeof(Unit));
     ozmtest::Rng rng(13);
-    for (ozmtest::Feature feature : kFeatures) {
-        ozmtest::CoreOverride core;
-        core.feature(feature);
+    forEachKernel([&] {
         for (int round = 0; round < 3000; ++round) {
             const int32_t setLen = static_cast<int32_t>(rng.range(1, 20));
             const int32_t len = static_cast<int32_t>(rng.range(0, 400));
@@ -152,7 +161,7 @@ void zeroUnitsInText(const Family<Unit>& f) {
             }
             expectBoth(f, src, len, set, setLen);
         }
-    }
+    });
 }
 
 TEST(FindCAny, ZeroUnitsInText) {
@@ -174,9 +183,7 @@ TEST(FindCAny, NibbleShapedByteSets) {
     };
     ozmtest::GuardedRegion a(256), b(64);
     ozmtest::Rng rng(17);
-    for (ozmtest::Feature feature : kFeatures) {
-        ozmtest::CoreOverride core;
-        core.feature(feature);
+    forEachKernel([&] {
         for (const std::vector<uint8_t>& members : sets) {
             const int32_t setLen = static_cast<int32_t>(members.size());
             uint8_t* set = b.atEnd<uint8_t>(setLen);
@@ -194,7 +201,57 @@ TEST(FindCAny, NibbleShapedByteSets) {
                 }
             }
         }
+    });
+}
+
+// Byte sets of every table form (one to three members, classes by column and by row, the
+// bitmap; sets with repeats, the zero byte, 255 and all 256 values), and every byte value as the
+// only candidate in a string of non-members: each value is found exactly when it is a member.
+TEST(FindCAny, EveryByteAgainstEveryTableForm) {
+    std::vector<std::vector<uint8_t>> sets = {
+        {7}, {7, 7, 7}, {0, 0xFF}, {9, 0x89, 9, 0x80}, {' ', '\t', '\r', '\n'},
+        {'!', '"', '#', '%', '&', '\'', '(', ')', '*', ',', '.', '/', ':', ';', '?', '@', '[', '\\', ']', '{', '}'},
+    };
+    // Nine distinct columns over four rows (15 members): only the row classes fit.
+    std::vector<uint8_t> rowClasses;
+    for (int h = 0; h < 9; ++h)
+        for (int l = 0; l < 4; ++l)
+            if ((h + 1) >> l & 1) rowClasses.push_back(static_cast<uint8_t>(h << 4 | l));
+    sets.push_back(rowClasses);
+    ozmtest::Rng rng(23);
+    for (int32_t size : {12, 40, 100, 200}) {
+        std::vector<uint8_t> set(size);
+        for (auto& u : set) u = static_cast<uint8_t>(rng.range(0, 255));
+        sets.push_back(set);
     }
+    std::vector<uint8_t> all(256), allButOne;
+    for (int v = 0; v < 256; ++v) all[v] = static_cast<uint8_t>(v);
+    for (int v = 0; v < 256; ++v)
+        if (v != 0x5A) allButOne.push_back(static_cast<uint8_t>(v));
+    sets.push_back(all);
+    sets.push_back(allButOne);
+
+    ozmtest::GuardedRegion a(256), b(256);
+    forEachKernel([&] {
+        for (const std::vector<uint8_t>& members : sets) {
+            const int32_t setLen = static_cast<int32_t>(members.size());
+            uint8_t* set = b.atEnd<uint8_t>(setLen);
+            memcpy(set, members.data(), setLen);
+            bool member[256] = {};
+            for (uint8_t m : members) member[m] = true;
+            std::vector<uint8_t> others;
+            for (int v = 0; v < 256; ++v)
+                if (!member[v]) others.push_back(static_cast<uint8_t>(v));
+            for (int v = 0; v < 256; ++v) {
+                const int32_t len = 1 + (v * 7) % 150;
+                uint8_t* src = v % 2 ? a.atEnd<uint8_t>(len) : a.atStart<uint8_t>();
+                for (int32_t i = 0; i < len; ++i)
+                    src[i] = others.empty() ? uint8_t(v) : others[rng.range(0, others.size() - 1)];
+                src[rng.range(0, len - 1)] = static_cast<uint8_t>(v);
+                expectBoth(k8u, src, len, set, setLen);
+            }
+        }
+    });
 }
 
 TEST(FindCAny, KernelChoices8u) {
@@ -212,9 +269,7 @@ TEST(FindCAny, KernelChoices16u) {
 // The zero unit is an ordinary member, and units compare unsigned (0xFF, 0xFFFF find only
 // themselves).
 TEST(FindCAny, ZeroAndTopUnits) {
-    for (ozmtest::Feature feature : kFeatures) {
-        ozmtest::CoreOverride core;
-        core.feature(feature);
+    forEachKernel([&] {
         const uint8_t src8[20] = {5, 5, 5, 0xFF, 5, 0, 5, 0x7F, 5, 5, 5, 5, 5, 5, 5, 5, 5, 0, 5, 5};
         const uint8_t set8[] = {0, 0xFF};
         expectBoth(k8u, src8, 20, set8, 2);
@@ -226,7 +281,7 @@ TEST(FindCAny, ZeroAndTopUnits) {
         EXPECT_EQ(index, 3);
         ASSERT_EQ(ozmsFindRevCAny_8u(src8, 20, set8, 2, &index), ozmOk);
         EXPECT_EQ(index, 17);
-    }
+    });
 }
 
 template <typename Unit>
@@ -268,21 +323,25 @@ TEST(FindCAny, ArgumentChecksInOrder) {
 }
 
 // One query for a set that fits the string-compare registers, none for a larger one.
+// At every level; the level itself is asked once by calls that search, never by empty ones.
 template <typename Unit>
 void featureQueries(const Family<Unit>& f) {
     std::vector<Unit> src(100, 1), set(f.stringCompareMaxSet + 1, 2);
-    for (FindAny<Unit> find : {f.forward, f.backward}) {
-        for (int32_t len : {0, 100}) {
-            for (int32_t setLen : {0, 1, f.stringCompareMaxSet, f.stringCompareMaxSet + 1}) {
-                int32_t index = 0;
-                ozmtest::resetCoreCalls();
-                ASSERT_EQ(find(src.data(), len, set.data(), setLen, &index), ozmOk);
-                EXPECT_EQ(ozmtest::coreCalls().featureQueries, setLen <= f.stringCompareMaxSet ? 1 : 0)
-                    << "len " << len << " setLen " << setLen;
-                EXPECT_EQ(ozmtest::coreCalls().allocations, 0);
+    ozmtest::forEachLevel([&](int32_t) {
+        for (FindAny<Unit> find : {f.forward, f.backward}) {
+            for (int32_t len : {0, 100}) {
+                for (int32_t setLen : {0, 1, f.stringCompareMaxSet, f.stringCompareMaxSet + 1}) {
+                    int32_t index = 0;
+                    ozmtest::resetCoreCalls();
+                    ASSERT_EQ(find(src.data(), len, set.data(), setLen, &index), ozmOk);
+                    EXPECT_EQ(ozmtest::coreCalls().featureQueries, setLen <= f.stringCompareMaxSet ? 1 : 0)
+                        << "len " << len << " setLen " << setLen;
+                    EXPECT_EQ(ozmtest::coreCalls().levelQueries, OZM_WIDE && len > 0 && setLen > 0 ? 1 : 0);
+                    EXPECT_EQ(ozmtest::coreCalls().allocations, 0);
+                }
             }
         }
-    }
+    });
 }
 
 TEST(FindCAny, FeatureAskedOnceForSmallSetsOnly) {
@@ -297,9 +356,7 @@ TEST(FindCAny, FeatureAskedOnceForSmallSetsOnly) {
 TEST(FindCAny16, OddAddressesMatchEvenOnes) {
     ozmtest::Rng rng(11);
     ozmtest::GuardedRegion srcRegion(1 << 16), setRegion(4096);
-    for (auto feature : {ozmtest::Feature::Zero, ozmtest::Feature::NonZero}) {
-        ozmtest::CoreOverride core;
-        core.feature(feature);
+    forEachKernel([&] {
         for (int32_t len : {0, 1, 7, 8, 9, 33, 100, 4096, 8192}) {
             for (int32_t setLen : {1, 5, 9, 10, 17, 41, 60}) {
                 std::vector<uint16_t> src = rng.units<uint16_t>(len, 200);
@@ -316,5 +373,5 @@ TEST(FindCAny16, OddAddressesMatchEvenOnes) {
                 EXPECT_EQ(odd, even) << "rev len " << len << " set " << setLen;
             }
         }
-    }
+    });
 }

@@ -1,5 +1,5 @@
 // Substring search: checks, rejection rules and results against the scalar reference, on
-// guard-page buffers for both the text and the needle.
+// guard-page buffers for both the text and the needle, at every kernel level the machine has.
 #include <gtest/gtest.h>
 
 #include <string.h>
@@ -11,6 +11,7 @@
 #include "rng.h"
 #include "search/find_char.h"
 #include "search/find_substr.h"
+#include "test_core.h"
 
 namespace {
 
@@ -44,7 +45,8 @@ Unit* at(const ozmtest::GuardedRegion& r, bool flushEnd, int32_t count, int32_t 
 
 // A text of 'a' and a needle that starts and ends with 'a' (one 'b' in its middle, so it occurs
 // only where it is placed): both filters pass at every candidate and only verification decides.
-// Every candidate count 1..maxCandidates, the needle placed at a varying position, with the text
+// Every candidate count 1..130, then every seventh up to maxCandidates (the widest kernels take
+// 128 byte candidates per step), the needle placed at a varying position, with the text
 // and the needle at every byte offset after their leading guards, or both flush against their
 // trailing guards.
 template <typename Unit>
@@ -53,7 +55,7 @@ void sweepCommonEnds(int32_t needleLen, int32_t maxCandidates, int32_t offsetSte
     ozmtest::GuardedRegion textRegion((maxCandidates + needleLen + 16) * sizeof(Unit));
     ozmtest::GuardedRegion needleRegion((needleLen + 16) * sizeof(Unit));
     const int32_t mid = needleLen / 2;
-    for (int32_t cands = 1; cands <= maxCandidates; ++cands) {
+    for (int32_t cands = 1; cands <= maxCandidates; cands += cands < 130 ? 1 : 7) {
         const int32_t len = cands + needleLen - 1;
         for (int32_t placement = 0; placement < 16 * 16 + 1; placement += offsetStep) {
             const bool flushEnd = placement == 16 * 16;
@@ -110,6 +112,31 @@ TEST(Find, ArgumentChecks) {
     EXPECT_EQ(index, 77);  // nothing stored by a failed check
 }
 
+// One level question per call that reaches a kernel (none in the builds without wider kernels,
+// none for a failed check), and never the processor-feature question.
+TEST(Find, AsksTheLevelOncePerSearch) {
+    const uint8_t text[] = "the needle in the text";
+    const uint16_t wtext[] = {'a', 'b', 'c', 'a', 'b', 0};
+    int32_t index = -2;
+    ozmtest::resetCoreCalls();
+    EXPECT_EQ(ozmsFind_8u(text, 22, text + 4, 6, &index), ozmOk);
+    EXPECT_EQ(index, 4);
+    EXPECT_EQ(ozmsFindRev_8u(text, 22, text, 4, &index), ozmOk);  // "the "
+    EXPECT_EQ(index, 14);
+    EXPECT_EQ(ozmsFind_16u(wtext, 5, wtext + 3, 2, &index), ozmOk);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(ozmsFindRev_16u(wtext, 5, wtext, 2, &index), ozmOk);
+    EXPECT_EQ(index, 3);
+    EXPECT_EQ(ozmsFind_Z_8u(text, text + 18, &index), ozmOk);
+    EXPECT_EQ(index, 18);
+    EXPECT_EQ(ozmsFind_Z_16u(wtext, wtext + 1, &index), ozmOk);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(ozmsFind_8u(text, -1, text, 1, &index), ozmErrLength);
+    EXPECT_EQ(ozmsFind_Z_16u(nullptr, wtext, &index), ozmErrNullPtr);
+    EXPECT_EQ(ozmtest::coreCalls().levelQueries, OZM_WIDE ? 6 : 0);
+    EXPECT_EQ(ozmtest::coreCalls().featureQueries, 0);
+}
+
 TEST(Find, RejectionsAndOverlaps) {
     const uint8_t aaaa[] = "aaaa";
     const uint8_t abcd[] = "abcd";
@@ -162,39 +189,51 @@ TEST(Find, ZeroTerminatedForms) {
     EXPECT_EQ(index, 0);
 }
 
-// Needle lengths 78/79/80 cross the verification's 64-byte loop; candidate counts 15/16, 30/31
-// and 47 the narrow and wide paths, all inside 1..100.
+// Needle lengths 78/79/80 cross the 128-bit verification's 64-byte loop, 31/32/33 and 63/64/65
+// the wider ones' first compare; candidate counts 15/16, 30/31, 47 and 127/128/129 the narrow
+// and wide paths of every level.
 TEST(Find, BytesCommonEndsEveryCandidateCountAndAlignment) {
-    for (int32_t needleLen : {2, 3, 9, 17, 33})
-        sweepCommonEnds<uint8_t>(needleLen, 100, 1);
-    for (int32_t needleLen : {78, 79, 80, 150})
-        sweepCommonEnds<uint8_t>(needleLen, 100, 3);
+    ozmtest::forEachLevel([&](int32_t level) {
+        SCOPED_TRACE(level);
+        for (int32_t needleLen : {2, 3, 9, 17, 31, 32, 33})
+            sweepCommonEnds<uint8_t>(needleLen, 300, 1);
+        for (int32_t needleLen : {63, 64, 65, 78, 79, 80, 150})
+            sweepCommonEnds<uint8_t>(needleLen, 300, 5);
+    });
 }
 
 TEST(Find, UnitsCommonEndsEveryCandidateCountAndAlignment) {
-    for (int32_t needleLen : {2, 3, 6, 7, 40})
-        sweepCommonEnds<uint16_t>(needleLen, 100, 1);
+    ozmtest::forEachLevel([&](int32_t level) {
+        SCOPED_TRACE(level);
+        for (int32_t needleLen : {2, 3, 6, 7, 16, 17, 32, 33, 40})
+            sweepCommonEnds<uint16_t>(needleLen, 300, 1);
+    });
 }
 
 TEST(Find, OneUnitNeedleIsTheSingleUnitSearch) {
     ozmtest::Rng rng;
     std::vector<uint8_t> text = rng.units<uint8_t>(300, 3);
     std::vector<uint16_t> wide(text.begin(), text.end());
-    for (int32_t len = 0; len <= 300; len += 7) {
-        for (uint8_t ch = 0; ch <= 4; ++ch) {
-            Found f = findBoth(text.data(), len, &ch, 1);
-            EXPECT_EQ(f.fwd, ozm::findC_8u_scalar(text.data(), len, ch));
-            EXPECT_EQ(f.rev, ozm::findRevC_8u_scalar(text.data(), len, ch));
-            const uint16_t wch = ch;
-            Found w = findBoth(wide.data(), len, &wch, 1);
-            EXPECT_EQ(w.fwd, f.fwd);
-            EXPECT_EQ(w.rev, f.rev);
+    ozmtest::forEachLevel([&](int32_t level) {
+        SCOPED_TRACE(level);
+        for (int32_t len = 0; len <= 300; len += 7) {
+            for (uint8_t ch = 0; ch <= 4; ++ch) {
+                Found f = findBoth(text.data(), len, &ch, 1);
+                EXPECT_EQ(f.fwd, ozm::findC_8u_scalar(text.data(), len, ch));
+                EXPECT_EQ(f.rev, ozm::findRevC_8u_scalar(text.data(), len, ch));
+                const uint16_t wch = ch;
+                Found w = findBoth(wide.data(), len, &wch, 1);
+                EXPECT_EQ(w.fwd, f.fwd);
+                EXPECT_EQ(w.rev, f.rev);
+            }
         }
-    }
+    });
 }
 
+namespace {
+
 // Small alphabets (zero bytes included) make near-misses at every verification step.
-TEST(Find, RandomAgainstScalar) {
+void randomAgainstScalar() {
     ozmtest::GuardedRegion textRegion(4096), needleRegion(4096);
     ozmtest::Rng rng;
     for (int round = 0; round < 4000; ++round) {
@@ -220,6 +259,15 @@ TEST(Find, RandomAgainstScalar) {
         ASSERT_EQ(w.fwd, ozm::find_16u_scalar(ws, len / 2, wn, nlen / 2)) << "round " << round;
         ASSERT_EQ(w.rev, ozm::findRev_16u_scalar(ws, len / 2, wn, nlen / 2)) << "round " << round;
     }
+}
+
+}  // namespace
+
+TEST(Find, RandomAgainstScalar) {
+    ozmtest::forEachLevel([&](int32_t level) {
+        SCOPED_TRACE(level);
+        randomAgainstScalar();
+    });
 }
 
 namespace {
@@ -311,8 +359,18 @@ void sweepShapes() {
 
 }  // namespace
 
-TEST(Find, BytesAdversarialShapes) { sweepShapes<uint8_t>(); }
-TEST(Find, UnitsAdversarialShapes) { sweepShapes<uint16_t>(); }
+TEST(Find, BytesAdversarialShapes) {
+    ozmtest::forEachLevel([&](int32_t level) {
+        SCOPED_TRACE(level);
+        sweepShapes<uint8_t>();
+    });
+}
+TEST(Find, UnitsAdversarialShapes) {
+    ozmtest::forEachLevel([&](int32_t level) {
+        SCOPED_TRACE(level);
+        sweepShapes<uint16_t>();
+    });
+}
 
 // Periodic texts of two units with a little noise, and needles of the same two units cut from the
 // text (found, or nearly), so that the probes pass often and verifications fail at every depth.
@@ -347,8 +405,18 @@ void randomPeriodic(uint32_t seed) {
     }
 }
 
-TEST(Find, BytesRandomPeriodicAgainstScalar) { randomPeriodic<uint8_t>(7); }
-TEST(Find, UnitsRandomPeriodicAgainstScalar) { randomPeriodic<uint16_t>(8); }
+TEST(Find, BytesRandomPeriodicAgainstScalar) {
+    ozmtest::forEachLevel([&](int32_t level) {
+        SCOPED_TRACE(level);
+        randomPeriodic<uint8_t>(7);
+    });
+}
+TEST(Find, UnitsRandomPeriodicAgainstScalar) {
+    ozmtest::forEachLevel([&](int32_t level) {
+        SCOPED_TRACE(level);
+        randomPeriodic<uint16_t>(8);
+    });
+}
 
 // The fallback on its own: small alphabets and short periods reach both of its cases (periodic
 // and non-periodic needles) at every length.

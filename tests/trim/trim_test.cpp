@@ -33,6 +33,20 @@ const TrimAnyCase<uint16_t> kAny16u[] = {{ozmsTrimCAny_16u, Ends::Both, "TrimCAn
                                          {ozmsTrimEndCAny_16u, Ends::End, "TrimEndCAny_16u"}};
 
 const ozmtest::Feature kFeatures[] = {ozmtest::Feature::Zero, ozmtest::Feature::NonZero};
+
+// Runs check() under every kernel the set trims can choose: at the 128-bit level with the
+// feature answer forced each way, and at every wider level the machine has once.
+template <typename Check>
+void forEachKernel(Check check) {
+    for (int32_t level = 0; level <= ozmtest::realLevel(); ++level) {
+        for (ozmtest::Feature feature : kFeatures) {
+            if (level > 0 && feature != ozmtest::Feature::Zero) continue;
+            ozmtest::CoreOverride core;
+            core.level(level).feature(feature);
+            check();
+        }
+    }
+}
 constexpr uint8_t kSentinel = 0xA5;
 
 // The kept run [first, first + count) by the plain definition.
@@ -85,9 +99,7 @@ void sweepSets(const TrimAnyCase<Unit> (&cases)[N], uint32_t maxUnit) {
     for (int32_t len : {47, 48, 49, 63, 64, 65, 200}) lengths.push_back(len);
     ozmtest::GuardedRegion srcRegion(4096), setRegion(4096), dstRegion(4096);
     ozmtest::Rng rng;
-    for (ozmtest::Feature feature : kFeatures) {
-        ozmtest::CoreOverride core;
-        core.feature(feature);
+    forEachKernel([&] {
         for (int32_t setLen : setSizes) {
             std::vector<Unit> members = randomSet<Unit>(rng, setLen, maxUnit);
             auto isTrimmed = [&](Unit u) { return std::find(members.begin(), members.end(), u) != members.end(); };
@@ -118,7 +130,7 @@ void sweepSets(const TrimAnyCase<Unit> (&cases)[N], uint32_t maxUnit) {
                 }
             }
         }
-    }
+    });
 }
 
 TEST(TrimCAny, SweepAgainstNaive8u) { sweepSets(kAny8u, 0xFF); }
@@ -134,9 +146,7 @@ TEST(TrimCAny, KeepsTheRightRunForEachEnd) {
         int first, count;
     };
     const Expect expected[] = {{2, 3}, {2, 5}, {0, 5}};
-    for (ozmtest::Feature feature : kFeatures) {
-        ozmtest::CoreOverride core;
-        core.feature(feature);
+    forEachKernel([&] {
         for (int k = 0; k < 3; ++k) {
             uint8_t dst[7] = {};
             uint16_t dst16[7] = {};
@@ -148,7 +158,7 @@ TEST(TrimCAny, KeepsTheRightRunForEachEnd) {
             EXPECT_TRUE(std::equal(dst, dst + len, src + expected[k].first)) << kAny8u[k].name;
             EXPECT_TRUE(std::equal(dst16, dst16 + len16, src16 + expected[k].first)) << kAny16u[k].name;
         }
-    }
+    });
 }
 
 template <typename Unit, size_t N>
@@ -181,15 +191,19 @@ void setArgumentChecks(const TrimAnyCase<Unit> (&cases)[N]) {
         }
         EXPECT_EQ(dstLen, 77);
         EXPECT_EQ(dst[0], 9);
-        // Every call that passes the checks asks once, empty inputs included.
-        for (int32_t len : {0, 4}) {
-            for (int32_t setLen : {0, 1}) {
-                ozmtest::resetCoreCalls();
-                EXPECT_EQ(c.fn(src, len, set, setLen, dst, &dstLen), ozmOk);
-                EXPECT_EQ(ozmtest::coreCalls().featureQueries, 1) << c.name;
-                EXPECT_EQ(dstLen, len == 0 ? 0 : (setLen == 0 || c.ends == Ends::End) ? 4 : 3);
+        // Every call that passes the checks asks once, empty inputs included, at every level;
+        // the level is asked once by calls that scan.
+        ozmtest::forEachLevel([&](int32_t) {
+            for (int32_t len : {0, 4}) {
+                for (int32_t setLen : {0, 1}) {
+                    ozmtest::resetCoreCalls();
+                    EXPECT_EQ(c.fn(src, len, set, setLen, dst, &dstLen), ozmOk);
+                    EXPECT_EQ(ozmtest::coreCalls().featureQueries, 1) << c.name;
+                    EXPECT_EQ(ozmtest::coreCalls().levelQueries, OZM_WIDE && len > 0 && setLen > 0 ? 1 : 0);
+                    EXPECT_EQ(dstLen, len == 0 ? 0 : (setLen == 0 || c.ends == Ends::End) ? 4 : 3);
+                }
             }
-        }
+        });
     }
 }
 
@@ -255,11 +269,13 @@ void sweepSingleUnit(ozmtest::Rng& rng,
 
 TEST(TrimC, SweepAgainstNaive) {
     ozmtest::Rng rng;
-    // A narrow alphabet as well as the whole one, so kept units often neighbour trimmed ones.
-    sweepSingleUnit<uint8_t>(rng, ozmsTrimC_8u, ozmsTrimC_8u_I, 3);
-    sweepSingleUnit<uint8_t>(rng, ozmsTrimC_8u, ozmsTrimC_8u_I, 0xFF);
-    sweepSingleUnit<uint16_t>(rng, ozmsTrimC_16u, ozmsTrimC_16u_I, 3);
-    sweepSingleUnit<uint16_t>(rng, ozmsTrimC_16u, ozmsTrimC_16u_I, 0xFFFF);
+    ozmtest::forEachLevel([&](int32_t) {
+        // A narrow alphabet as well as the whole one, so kept units often neighbour trimmed ones.
+        sweepSingleUnit<uint8_t>(rng, ozmsTrimC_8u, ozmsTrimC_8u_I, 3);
+        sweepSingleUnit<uint8_t>(rng, ozmsTrimC_8u, ozmsTrimC_8u_I, 0xFF);
+        sweepSingleUnit<uint16_t>(rng, ozmsTrimC_16u, ozmsTrimC_16u_I, 3);
+        sweepSingleUnit<uint16_t>(rng, ozmsTrimC_16u, ozmsTrimC_16u_I, 0xFFFF);
+    });
 }
 
 TEST(TrimC, ArgumentChecksInOrder) {
@@ -285,11 +301,16 @@ TEST(TrimC, ArgumentChecksInOrder) {
     EXPECT_EQ(dst[0], 9);
     EXPECT_EQ(dst16[0], 9);
     EXPECT_EQ(buf[1], 1);
-    // The single-unit trims never ask the core library.
+    // The single-unit trims never ask for the feature; the level once, when there are units.
     ozmtest::resetCoreCalls();
     EXPECT_EQ(ozmsTrimC_8u(buf, 4, 0, dst, &len), ozmOk);
     EXPECT_EQ(len, 1);
     EXPECT_EQ(ozmtest::coreCalls().featureQueries, 0);
+    EXPECT_EQ(ozmtest::coreCalls().levelQueries, OZM_WIDE ? 1 : 0);
+    int32_t empty = 0;
+    EXPECT_EQ(ozmsTrimC_16u_I(buf16, &empty, 0), ozmOk);
+    EXPECT_EQ(ozmsTrimC_8u(buf, 4, 0, buf, &len), ozmOk);
+    EXPECT_EQ(ozmtest::coreCalls().levelQueries, OZM_WIDE ? 2 : 0);
 }
 
 }  // namespace
@@ -300,9 +321,7 @@ TEST(Trim16, OddAddressesMatchEvenOnes) {
     ozmtest::GuardedRegion srcRegion(4096), setRegion(4096), dstRegion(4096);
     using TrimAny = ozmStatus(OZM_STDCALL*)(const uint16_t*, int32_t, const uint16_t*, int32_t, uint16_t*, int32_t*);
     const TrimAny trims[] = {ozmsTrimCAny_16u, ozmsTrimStartCAny_16u, ozmsTrimEndCAny_16u};
-    for (auto feature : {ozmtest::Feature::Zero, ozmtest::Feature::NonZero}) {
-        ozmtest::CoreOverride core;
-        core.feature(feature);
+    forEachKernel([&] {
         for (int32_t len = 0; len <= 48; ++len) {
             std::vector<uint16_t> src = rng.units<uint16_t>(len, 3);
             std::vector<uint16_t> set = {1, 2};
@@ -330,5 +349,5 @@ TEST(Trim16, OddAddressesMatchEvenOnes) {
             ASSERT_EQ(workLen, evenLen);
             EXPECT_EQ(ozmtest::readBack(work, workLen), std::vector<uint16_t>(even.begin(), even.begin() + evenLen));
         }
-    }
+    });
 }

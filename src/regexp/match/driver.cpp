@@ -56,9 +56,10 @@ inline bool equalsFolded(const uint8_t* p, const uint8_t* lit, int32_t len) {
 }
 
 // First occurrence of the literal in p[0 .. len-1], ASCII letters folded when `fold`; -1 if none.
-int32_t findLiteral(const uint8_t* p, int32_t len, const Literal& lit, bool fold) {
+// `level` is the kernel level the search asked for once.
+int32_t findLiteral(int32_t level, const uint8_t* p, int32_t len, const Literal& lit, bool fold) {
     if (lit.len == 0 || lit.len > len) return -1;
-    if (!fold) return lit.len == 1 ? findC_8u(p, len, lit.bytes[0]) : find_8u(p, len, lit.bytes, lit.len);
+    if (!fold) return lit.len == 1 ? findC(level, p, len, lit.bytes[0]) : find(level, p, len, lit.bytes, lit.len);
     // Candidates are the places of one of the literal's bytes in either case, found with the byte
     // search; the byte is the one least frequent in English text, so there are few to verify.
     static const char kCommonFirst[] = "ETAOINSHRDLCUMWFGYPBVKJXQZ";
@@ -79,26 +80,26 @@ int32_t findLiteral(const uint8_t* p, int32_t len, const Literal& lit, bool fold
     const uint8_t lower = static_cast<uint32_t>(upper) - 'A' < 26u ? static_cast<uint8_t>(upper | 0x20) : upper;
     const uint8_t* base = p + anchor;
     const int32_t span = len - lit.len + 1;  // anchor places to look at: base[0 .. span-1]
-    int32_t nextUpper = findC_8u(base, span, upper);
-    int32_t nextLower = lower == upper ? -1 : findC_8u(base, span, lower);
+    int32_t nextUpper = findC(level, base, span, upper);
+    int32_t nextLower = lower == upper ? -1 : findC(level, base, span, lower);
     for (;;) {
         int32_t i = nextUpper < 0 ? nextLower : nextLower < 0 ? nextUpper : (nextUpper < nextLower ? nextUpper : nextLower);
         if (i < 0) return -1;
         if (equalsFolded(p + i, lit.bytes, lit.len)) return i;
         if (i == nextUpper) {
-            int32_t more = findC_8u(base + i + 1, span - i - 1, upper);
+            int32_t more = findC(level, base + i + 1, span - i - 1, upper);
             nextUpper = more < 0 ? -1 : i + 1 + more;
         } else {
-            int32_t more = findC_8u(base + i + 1, span - i - 1, lower);
+            int32_t more = findC(level, base + i + 1, span - i - 1, lower);
             nextLower = more < 0 ? -1 : i + 1 + more;
         }
     }
 }
 
 // Last occurrence, likewise.
-int32_t findLiteralRev(const uint8_t* p, int32_t len, const Literal& lit, bool fold) {
+int32_t findLiteralRev(int32_t level, const uint8_t* p, int32_t len, const Literal& lit, bool fold) {
     if (lit.len == 0 || lit.len > len) return -1;
-    if (!fold) return lit.len == 1 ? findRevC_8u(p, len, lit.bytes[0]) : findRev_8u(p, len, lit.bytes, lit.len);
+    if (!fold) return lit.len == 1 ? findRevC(level, p, len, lit.bytes[0]) : findRev(level, p, len, lit.bytes, lit.len);
     for (int32_t i = len - lit.len; i >= 0; --i)
         if (equalsFolded(p + i, lit.bytes, lit.len)) return i;
     return -1;
@@ -263,6 +264,7 @@ CaptureRun captureRunOf(const MatchContext& ctx, const RegExpHeader& header) {
 struct Search {
     MatchContext ctx;
     const RegExpBlock* block;
+    int32_t level;  // the kernel level of the library's searches, asked once per search
     const uint8_t* src;
     uint32_t stateOptions;
     bool topAlternatives;  // the program has a top-level NodeAlt
@@ -327,7 +329,7 @@ bool matchAt(Search& s, const uint8_t* p, const uint8_t* end) {
 // every match are passed over. In UTF-8 format only positions the scan would try are returned.
 const uint8_t* nextCandidate(Search& s, const uint8_t* p, const uint8_t* from, const uint8_t* end) {
     if (s.anchor == AnchorLines && p != from && p[-1] != 0x0A) {
-        int32_t i = findC_8u(p, static_cast<int32_t>(end - p), 0x0A);
+        int32_t i = findC(s.level, p, static_cast<int32_t>(end - p), 0x0A);
         if (i < 0) return nullptr;
         p += i + 1;
     }
@@ -335,7 +337,7 @@ const uint8_t* nextCandidate(Search& s, const uint8_t* p, const uint8_t* from, c
     const bool utf8 = s.ctx.format == 1;
     if (s.leading) {
         for (const uint8_t* q = p;;) {
-            int32_t i = findLiteral(q, static_cast<int32_t>(end - q), s.lead, s.leadFold);
+            int32_t i = findLiteral(s.level, q, static_cast<int32_t>(end - q), s.lead, s.leadFold);
             if (i < 0) return nullptr;
             p = q + i;
             if (!utf8 || isCharStart(base, p, s.ctx.subjectEnd)) break;
@@ -383,7 +385,7 @@ const uint8_t* nextLiteralMatch(Search& s, const uint8_t* from, const uint8_t* e
             s.nextAt[i] = nullptr;
             s.searchedTo[i] = from;
             for (;;) {
-                int32_t at = findLiteral(q, static_cast<int32_t>(end - q), lit, fold);
+                int32_t at = findLiteral(s.level, q, static_cast<int32_t>(end - q), lit, fold);
                 if (at < 0) break;
                 if (!utf8 || isCharStart(from, q + at, s.ctx.subjectEnd)) {
                     s.nextAt[i] = q + at;
@@ -468,7 +470,7 @@ ozmStatus findLiteralAlternation(Search& s, int32_t len, ozmRegExpFind* pFind, i
         int32_t limit = best < 0 ? len : (best + lit.len - 1 < len ? best + lit.len - 1 : len);
         int32_t from = 0;
         for (;;) {
-            int32_t at = findLiteral(s.src + from, limit - from, lit, fold);
+            int32_t at = findLiteral(s.level, s.src + from, limit - from, lit, fold);
             if (at < 0) break;
             at += from;
             if (ctx.format != 1 || isCharStart(s.src, s.src + at, ctx.subjectEnd)) {
@@ -535,6 +537,7 @@ ozmStatus search(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pState, oz
     ctx.limitHit = 0;
     s.block = block;
     s.src = pSrc;
+    s.level = ownLevel();
     s.stateOptions = header.options;
     s.topAlternatives = programHas(ctx, NodeAlt, 0);
     s.leading = false;
@@ -551,7 +554,7 @@ ozmStatus search(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pState, oz
         (ctx.program[header.tailLiteral].op == NodeChar || ctx.program[header.tailLiteral].op == NodeString)) {
         const RegExpNode& tail = ctx.program[header.tailLiteral];
         Literal lit = literalOf(block, tail);
-        int32_t last = findLiteralRev(pSrc, srcLen, lit, (tail.w3 & RegExpIgnoreCase) != 0);
+        int32_t last = findLiteralRev(s.level, pSrc, srcLen, lit, (tail.w3 & RegExpIgnoreCase) != 0);
         if (last < 0) {
             *pNumFind = 0;
             return ozmOk;

@@ -1,0 +1,157 @@
+// The memory kernels of the wide levels, written once over a vector type V (memory_avx2.cpp and
+// memory_avx512.cpp supply it, each in its own anonymous namespace, so every instantiation stays
+// inside its file and its instruction set). V provides kSize (bytes per vector), Reg, load (any
+// alignment), store, storeAligned, stream (non-temporal, aligned), zero(), and moveUpTo /
+// zeroUpTo for 1 to kSize bytes.
+//
+// Up to four vectors are loaded before anything is stored, so copies and moves of that size are
+// right for any overlap. Longer ones load the first and the last vector, run aligned stores from
+// the destination's next vector boundary (forward) or from its last one (backward), and store the
+// saved vectors last: the loop's loads always lie ahead of its stores in the direction of the
+// copy, so a move whose direction suits the overlap never reads a byte it has overwritten. Copies
+// of 32 KiB and more use the string moves; moves stay on the vector loops in both directions,
+// which measured faster than string moves on the overlaps the editing functions make.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "frame/memory_kernels.h"
+
+namespace ozm {
+namespace wide {
+
+template <typename V>
+inline void moveUpToFour(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
+    constexpr size_t S = V::kSize;
+    if (len <= S) {
+        V::moveUpTo(pSrc, pDst, len);
+        return;
+    }
+    const typename V::Reg a = V::load(pSrc), d = V::load(pSrc + len - S);
+    if (len <= 2 * S) {
+        V::store(pDst, a);
+        V::store(pDst + len - S, d);
+        return;
+    }
+    const typename V::Reg b = V::load(pSrc + S), c = V::load(pSrc + len - 2 * S);
+    V::store(pDst, a);
+    V::store(pDst + S, b);
+    V::store(pDst + len - 2 * S, c);
+    V::store(pDst + len - S, d);
+}
+
+// len above 4 vectors; right when the destination is below the source, or apart from it.
+template <typename V>
+void forward(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
+    constexpr size_t S = V::kSize;
+    const typename V::Reg head = V::load(pSrc), tail = V::load(pSrc + len - S);
+    // From the destination's first vector boundary after its start: the head covers the bytes
+    // before it, the saved tail the last vector. Each vector is stored right after its load (four
+    // per turn): on an overlap by a few bytes this runs faster than loading several before
+    // storing them.
+    size_t i = S - (reinterpret_cast<uintptr_t>(pDst) & (S - 1));
+    const size_t stop = len - S;  // the loop runs while i < stop
+    for (; i + 3 * S < stop; i += 4 * S) {
+        V::storeAligned(pDst + i, V::load(pSrc + i));
+        V::storeAligned(pDst + i + S, V::load(pSrc + i + S));
+        V::storeAligned(pDst + i + 2 * S, V::load(pSrc + i + 2 * S));
+        V::storeAligned(pDst + i + 3 * S, V::load(pSrc + i + 3 * S));
+    }
+    for (; i < stop; i += S) V::storeAligned(pDst + i, V::load(pSrc + i));
+    V::store(pDst + len - S, tail);
+    V::store(pDst, head);
+}
+
+// len above 4 vectors; right when the destination is above the source, or apart from it.
+template <typename V>
+void backward(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
+    constexpr size_t S = V::kSize;
+    const typename V::Reg head = V::load(pSrc), tail = V::load(pSrc + len - S);
+    // Down from the destination's last vector boundary before its end.
+    size_t e = len - (((reinterpret_cast<uintptr_t>(pDst + len) - 1) & (S - 1)) + 1);
+    for (; e > 4 * S; e -= 4 * S) {
+        V::storeAligned(pDst + e - S, V::load(pSrc + e - S));
+        V::storeAligned(pDst + e - 2 * S, V::load(pSrc + e - 2 * S));
+        V::storeAligned(pDst + e - 3 * S, V::load(pSrc + e - 3 * S));
+        V::storeAligned(pDst + e - 4 * S, V::load(pSrc + e - 4 * S));
+    }
+    for (; e > S; e -= S) V::storeAligned(pDst + e - S, V::load(pSrc + e - S));
+    V::store(pDst, head);
+    V::store(pDst + len - S, tail);
+}
+
+// len is at least 1; the ranges do not overlap.
+template <typename V>
+void copy(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
+    if (len <= 4 * V::kSize) {
+        moveUpToFour<V>(pSrc, pDst, len);
+    } else if (len >= kStringCopyMin && !stringMovesAlias(pSrc, pDst)) {
+        copyStringMoves_8u(pSrc, pDst, len);
+    } else {
+        forward<V>(pSrc, pDst, len);
+    }
+}
+
+// len is at least 1; any overlap.
+template <typename V>
+void move(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
+    if (pSrc == pDst) return;
+    if (len <= 4 * V::kSize) {
+        moveUpToFour<V>(pSrc, pDst, len);
+    } else if (pSrc > pDst) {
+        forward<V>(pSrc, pDst, len);
+    } else {
+        backward<V>(pSrc, pDst, len);
+    }
+}
+
+// len is at least 1.
+template <typename V>
+void zero(uint8_t* pDst, size_t len) {
+    constexpr size_t S = V::kSize;
+    const typename V::Reg z = V::zero();
+    if (len <= S) {
+        V::zeroUpTo(pDst, len);
+        return;
+    }
+    V::store(pDst, z);
+    V::store(pDst + len - S, z);
+    if (len <= 2 * S) return;
+    V::store(pDst + S, z);
+    V::store(pDst + len - 2 * S, z);
+    if (len <= 4 * S) return;
+    if (len >= kStringFillMin) {
+        zeroStringStores_8u(pDst, len);
+        return;
+    }
+    size_t i = S - (reinterpret_cast<uintptr_t>(pDst) & (S - 1));
+    for (; len - i > 4 * S; i += 4 * S) {
+        V::storeAligned(pDst + i, z);
+        V::storeAligned(pDst + i + S, z);
+        V::storeAligned(pDst + i + 2 * S, z);
+        V::storeAligned(pDst + i + 3 * S, z);
+    }
+    V::store(pDst + len - 4 * S, z);
+    V::store(pDst + len - 3 * S, z);
+}
+
+// Above 2 MiB, bypassing the caches: ordinary stores up to the first 64-byte boundary and for the
+// last 64 bytes, non-temporal stores of whole lines in between, then a store fence so that the
+// zeros are visible to other processors on return.
+template <typename V>
+void zeroStream(uint8_t* pDst, size_t len) {
+    constexpr size_t S = V::kSize;
+    const typename V::Reg z = V::zero();
+    for (size_t k = 0; k < 64; k += S) {
+        V::store(pDst + k, z);
+        V::store(pDst + len - 64 + k, z);
+    }
+    size_t i = 64 - (reinterpret_cast<uintptr_t>(pDst) & 63);
+    for (; len - i >= 64; i += 64)
+        for (size_t k = 0; k < 64; k += S) V::stream(pDst + i + k, z);
+    streamFence();
+}
+
+}  // namespace wide
+}  // namespace ozm
