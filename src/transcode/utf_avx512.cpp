@@ -1,5 +1,6 @@
-// AVX-512 conversion kernels (F, BW, VL; no byte compress or byte permute): 64 source bytes or
-// 32 source units per step, proven by masks over the whole step. What a UTF-8 step cannot prove
+// AVX-512 conversion from UTF-8 (F, BW, VL; no byte compress or byte permute): 64 source bytes
+// per step, proven by masks over the whole step. (UTF-16 to UTF-8 stays with the 128-bit kernel
+// at every level: 512-bit packing measured slower on CJK, emoji and mixed text.) What a UTF-8 step cannot prove
 // (5- and 6-byte forms, bad or overlong sequences) takes one rule step (utf_scalar.cpp), and
 // the last units of the source and of the room go to the 128-bit kernel with byte shuffles,
 // which the exports only choose when the core library grants SSE4.2; so every result is the
@@ -13,25 +14,10 @@
 
 #include "frame/units.h"
 #include "transcode/utf.h"
-#include "transcode/utf_wide.h"
 
 namespace ozm {
 
 namespace {
-
-// Lane k of a 512-bit register (0 to 3) as a 128-bit one.
-template <int k>
-inline __m128i lane(__m512i v) {
-    return k == 0 ? _mm512_castsi512_si128(v) : _mm512_extracti32x4_epi32(v, k);
-}
-
-// A shuffle control of four 16-byte table rows, one per 128-bit lane.
-inline __m512i rows(const uint8_t* r0, const uint8_t* r1, const uint8_t* r2, const uint8_t* r3) {
-    __m512i c = _mm512_castsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r0)));
-    c = _mm512_inserti32x4(c, _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1)), 1);
-    c = _mm512_inserti32x4(c, _mm_loadu_si128(reinterpret_cast<const __m128i*>(r2)), 2);
-    return _mm512_inserti32x4(c, _mm_loadu_si128(reinterpret_cast<const __m128i*>(r3)), 3);
-}
 
 inline __m512i swapBytePairs() {
     return _mm512_broadcast_i32x4(_mm_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14));
@@ -214,155 +200,10 @@ UtfCursor utf8To16Wide(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uin
     return UtfCursor{s + rest.src, d + rest.dst};
 }
 
-// Stores the four 128-bit lanes of `packed`, of `len` bytes each, one after the other from
-// pOut; each store writes 16 bytes, up to 16 past the lane's bytes. Returns the bytes.
-inline uint32_t storeLanes(uint8_t* pOut, __m512i packed, uint32_t len0, uint32_t len1, uint32_t len2, uint32_t len3) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(pOut), lane<0>(packed));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(pOut + len0), lane<1>(packed));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(pOut + len0 + len1), lane<2>(packed));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(pOut + len0 + len1 + len2), lane<3>(packed));
-    return len0 + len1 + len2 + len3;
-}
-
-// The UTF-8 forms of 16 units, each in the low bytes of a 32-bit lane, packed by one table
-// shuffle per four units; `lenBit0` and `lenBit1` hold bit 0 and bit 1 of each unit's length (0
-// for a unit not kept). A surrogate pair takes two bytes in each of its lanes: the high unit the
-// first two of its four-byte form, the low unit (with `prev`, the units one lane before) the
-// last two. Stores reach 16 bytes past the output.
-template <bool pairs>
-inline uint32_t packSixteen(uint8_t* pOut, __m256i units, __m256i prev, __mmask16 oneM, __mmask16 threeM,
-                            __mmask16 pairHighM, __mmask16 pairLowM, uint32_t lenBit0, uint32_t lenBit1) {
-    const __m512i u = _mm512_cvtepu16_epi32(units);
-    const __m512i two = _mm512_ternarylogic_epi32(_mm512_srli_epi32(u, 6), _mm512_slli_epi32(u, 8), _mm512_set1_epi32(0x3F00), 0xF8);
-    const __m512i three = _mm512_or_si512(
-        _mm512_ternarylogic_epi32(_mm512_srli_epi32(u, 12), _mm512_slli_epi32(u, 2), _mm512_set1_epi32(0x3F00), 0xF8),
-        _mm512_and_si512(_mm512_slli_epi32(u, 16), _mm512_set1_epi32(0x3F0000)));
-    __m512i forms = _mm512_mask_blend_epi32(threeM, _mm512_or_si512(two, _mm512_set1_epi32(0x80C0)),
-                                            _mm512_or_si512(three, _mm512_set1_epi32(0x8080E0)));
-    forms = _mm512_mask_blend_epi32(oneM, forms, u);
-    if (pairs) {
-        // High unit: h = (u & 0x3FF) + 0x40 is the value's bits 10-20; 0xF0 | h >> 8, then
-        // 0x80 | bits 2-7 of h. Low unit: 0x80 | (the high unit's two low bits) << 4 | bits 6-9,
-        // then 0x80 | bits 0-5.
-        const __m512i h = _mm512_add_epi32(_mm512_and_si512(u, _mm512_set1_epi32(0x3FF)), _mm512_set1_epi32(0x40));
-        const __m512i highForm = _mm512_or_si512(
-            _mm512_ternarylogic_epi32(_mm512_srli_epi32(h, 8), _mm512_slli_epi32(h, 6), _mm512_set1_epi32(0x3F00), 0xF8),
-            _mm512_set1_epi32(0x80F0));
-        const __m512i p = _mm512_cvtepu16_epi32(prev);
-        const __m512i lowBits = _mm512_ternarylogic_epi32(_mm512_srli_epi32(u, 6), _mm512_slli_epi32(u, 8), _mm512_set1_epi32(0x3F00), 0xD8);
-        // lowBits: bits 6-9 of u in the first byte (with bits 10-11, cleared below), bits 0-5
-        // in the second.
-        const __m512i lowForm = _mm512_or_si512(
-            _mm512_ternarylogic_epi32(_mm512_and_si512(lowBits, _mm512_set1_epi32(0x3F0F)), _mm512_slli_epi32(p, 4),
-                                      _mm512_set1_epi32(0x30), 0xF8),
-            _mm512_set1_epi32(0x8080));
-        forms = _mm512_mask_blend_epi32(pairHighM, forms, highForm);
-        forms = _mm512_mask_blend_epi32(pairLowM, forms, lowForm);
-    }
-    const auto index = [&](int k) { return ((lenBit0 >> (4 * k)) & 0xF) | (((lenBit1 >> (4 * k)) & 0xF) << 4); };
-    const WidePackEntry& e0 = kWidePack.e[index(0)];
-    const WidePackEntry& e1 = kWidePack.e[index(1)];
-    const WidePackEntry& e2 = kWidePack.e[index(2)];
-    const WidePackEntry& e3 = kWidePack.e[index(3)];
-    const __m512i packed = _mm512_shuffle_epi8(forms, rows(e0.shuffle, e1.shuffle, e2.shuffle, e3.shuffle));
-    return storeLanes(pOut, packed, e0.len, e1.len, e2.len, e3.len);
-}
-
-template <bool bigEndian>
-UtfCursor utf16To8Wide(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_t dstLen) {
-    uint32_t s = 0, d = 0;
-    // A step reads 32 units and writes at most 96 bytes; its stores reach up to 16 bytes past its
-    // output. The loop leaves off with at least 16 source units, whose output (16 to 48 bytes)
-    // fits in the room left and is written in order over those bytes by the 128-bit kernel:
-    // nothing past the output is changed in the end.
-    while (srcLen - s >= 48 && dstLen - d >= 144) {
-        __m512i u = _mm512_loadu_si512(pSrc + s);
-        if (bigEndian) u = _mm512_shuffle_epi8(u, swapBytePairs());
-        uint8_t* out = pDst + d;
-        const uint32_t notAscii = _mm512_test_epi16_mask(u, _mm512_set1_epi16(static_cast<short>(0xFF80)));
-        if (notAscii == 0) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm512_cvtepi16_epi8(u));
-            s += 32;
-            d += 32;
-            continue;
-        }
-        const uint32_t notUpToTwo = _mm512_test_epi16_mask(u, _mm512_set1_epi16(static_cast<short>(0xF800)));
-        if (notUpToTwo == 0) {
-            // One- and two-byte forms (Latin, Cyrillic and the like), each in a 16-bit lane,
-            // packed by dropping the ASCII lanes' high bytes.
-            const __m512i two = _mm512_ternarylogic_epi32(_mm512_srli_epi16(u, 6), _mm512_slli_epi16(u, 8), _mm512_set1_epi16(0x3F00), 0xF8);
-            const __m512i forms = _mm512_mask_blend_epi16(~notAscii, _mm512_or_si512(two, _mm512_set1_epi16(static_cast<short>(0x80C0))), u);
-            const uint32_t m0 = notAscii & 0xFF, m1 = (notAscii >> 8) & 0xFF, m2 = (notAscii >> 16) & 0xFF, m3 = notAscii >> 24;
-            const __m512i packed = _mm512_shuffle_epi8(forms, rows(kWidePairPack.shuffle[m0], kWidePairPack.shuffle[m1],
-                                                                   kWidePairPack.shuffle[m2], kWidePairPack.shuffle[m3]));
-            d += storeLanes(out, packed, 8 + _mm_popcnt_u32(m0), 8 + _mm_popcnt_u32(m1), 8 + _mm_popcnt_u32(m2),
-                            8 + _mm_popcnt_u32(m3));
-            s += 32;
-            continue;
-        }
-        // Any mix of forms. A surrogate followed by a low one is a pair, any other is encoded as
-        // its own three-byte form, as the rule path does; a high surrogate in the last lane waits
-        // for the next step, which sees the unit after it.
-        const __m512i top6 = _mm512_and_si512(u, _mm512_set1_epi16(static_cast<short>(0xFC00)));
-        const uint32_t highs = _mm512_cmpeq_epi16_mask(top6, _mm512_set1_epi16(static_cast<short>(0xD800)));
-        const uint32_t lows = _mm512_cmpeq_epi16_mask(top6, _mm512_set1_epi16(static_cast<short>(0xDC00)));
-        if ((highs | lows) == 0) {
-            // Three-byte forms without surrogates (CJK text): the 128-bit kernel's eight-unit
-            // steps pack them faster than the shuffles per four units below. It takes the next
-            // 4096 units (fewer at the end), cut before a high surrogate so that no pair is
-            // split: on that piece it decides as on the whole source, and its output covers the
-            // bytes the steps here wrote past theirs.
-            uint32_t cut = srcLen - s < 4096 ? srcLen - s : 4096;
-            if (cut < srcLen - s) {
-                const uint16_t raw = loadUnit(pSrc + s + cut - 1);
-                const uint16_t before = bigEndian ? static_cast<uint16_t>((raw << 8) | (raw >> 8)) : raw;
-                if ((before & 0xFC00) == 0xD800) --cut;
-            }
-            const UtfCursor piece = utf16To8_sse42(pSrc + s, cut, pDst + d, dstLen - d, bigEndian);
-            s += piece.src;
-            d += piece.dst;
-            if (piece.src != cut) return UtfCursor{s, d};  // the next character does not fit
-            continue;
-        }
-        const uint32_t pairHigh = highs & (lows >> 1), pairLow = pairHigh << 1;
-        const uint32_t count = 32 - (highs >> 31);
-        const uint32_t keep = _bzhi_u32(~0u, count);
-        const uint32_t lenBit0 = (~notAscii | notUpToTwo) & ~(pairHigh | pairLow) & keep, lenBit1 = notAscii & keep;
-        const __m256i u0 = _mm512_castsi512_si256(u), u1 = _mm512_extracti64x4_epi64(u, 1);
-        uint32_t n;
-        if (pairHigh == 0) {
-            n = packSixteen<false>(out, u0, u0, static_cast<__mmask16>(~notAscii), static_cast<__mmask16>(notUpToTwo), 0, 0,
-                                   lenBit0 & 0xFFFF, lenBit1 & 0xFFFF);
-            n += packSixteen<false>(out + n, u1, u1, static_cast<__mmask16>(~notAscii >> 16), static_cast<__mmask16>(notUpToTwo >> 16), 0,
-                                    0, lenBit0 >> 16, lenBit1 >> 16);
-        } else {
-            // The unit one lane before each (lane 0: any; it is never the low unit of a pair here).
-            const __m512i prev = _mm512_permutexvar_epi16(
-                _mm512_set_epi16(30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1,
-                                 0, 0),
-                u);
-            n = packSixteen<true>(out, u0, _mm512_castsi512_si256(prev), static_cast<__mmask16>(~notAscii),
-                                  static_cast<__mmask16>(notUpToTwo), static_cast<__mmask16>(pairHigh), static_cast<__mmask16>(pairLow),
-                                  lenBit0 & 0xFFFF, lenBit1 & 0xFFFF);
-            n += packSixteen<true>(out + n, u1, _mm512_extracti64x4_epi64(prev, 1), static_cast<__mmask16>(~notAscii >> 16),
-                                   static_cast<__mmask16>(notUpToTwo >> 16), static_cast<__mmask16>(pairHigh >> 16),
-                                   static_cast<__mmask16>(pairLow >> 16), lenBit0 >> 16, lenBit1 >> 16);
-        }
-        s += count;
-        d += n;
-    }
-    const UtfCursor rest = utf16To8_sse42(pSrc + s, srcLen - s, pDst + d, dstLen - d, bigEndian);
-    return UtfCursor{s + rest.src, d + rest.dst};
-}
-
 }  // namespace
 
 UtfCursor utf8To16_avx512(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uint32_t dstLen, bool bigEndian) {
     return bigEndian ? utf8To16Wide<true>(pSrc, srcLen, pDst, dstLen) : utf8To16Wide<false>(pSrc, srcLen, pDst, dstLen);
-}
-
-UtfCursor utf16To8_avx512(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_t dstLen, bool bigEndian) {
-    return bigEndian ? utf16To8Wide<true>(pSrc, srcLen, pDst, dstLen) : utf16To8Wide<false>(pSrc, srcLen, pDst, dstLen);
 }
 
 }  // namespace ozm
