@@ -4,15 +4,10 @@
 #include "frame/memory.h"
 
 #include "core/ozmcore.h"
+#include "frame/attributes.h"
 #include "frame/core.h"
 #include "frame/memory_kernels.h"
 #include "frame/memory_small.h"
-
-#if !defined(OZM_NOINLINE) && defined(__GNUC__)
-#define OZM_NOINLINE __attribute__((noinline))
-#elif !defined(OZM_NOINLINE)
-#define OZM_NOINLINE
-#endif
 
 namespace {
 

@@ -4,14 +4,9 @@
 #include "search/find_char.h"
 
 #include "entry_decls.h"
+#include "frame/attributes.h"
 #include "frame/entry.h"
 #include "search/find_char_short.h"
-
-#if !defined(OZM_NOINLINE) && defined(__GNUC__)
-#define OZM_NOINLINE __attribute__((noinline))
-#elif !defined(OZM_NOINLINE)
-#define OZM_NOINLINE
-#endif
 
 namespace {
 

@@ -17,14 +17,9 @@
 
 #include "regexp/program.h"
 
-// Handlers kept out of RunNodes so that its frame, which every open choice repeats, stays small.
-#if defined(__GNUC__)
-#define OZM_NOINLINE __attribute__((noinline))
-#define OZM_ALWAYS_INLINE inline __attribute__((always_inline))
-#else
-#define OZM_NOINLINE
-#define OZM_ALWAYS_INLINE inline
-#endif
+// Handlers are kept out of RunNodes (OZM_NOINLINE) so that its frame, which every open choice
+// repeats, stays small.
+#include "frame/attributes.h"
 
 // A handler keeps its level's state in a record in its frame and tells the compiler, with this,
 // that anything may change that record: it then reads the fields from the frame after each call
