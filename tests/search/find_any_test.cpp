@@ -39,23 +39,6 @@ struct Family {
 const Family<uint8_t> k8u{ozmsFindCAny_8u, ozmsFindRevCAny_8u, 80, 0xFF};
 const Family<uint16_t> k16u{ozmsFindCAny_16u, ozmsFindRevCAny_16u, 40, 0xFFFF};
 
-const ozmtest::Feature kFeatures[] = {ozmtest::Feature::Zero, ozmtest::Feature::NonZero};
-
-// Runs check() under every kernel the exports can choose: at the 128-bit level with the feature
-// answer forced each way, and at every wider level the machine has (whose kernels do not depend
-// on the feature answer) once.
-template <typename Check>
-void forEachKernel(Check check) {
-    for (int32_t level = 0; level <= ozmtest::realLevel(); ++level) {
-        for (ozmtest::Feature feature : kFeatures) {
-            if (level > 0 && feature != ozmtest::Feature::Zero) continue;
-            ozmtest::CoreOverride core;
-            core.level(level).feature(feature);
-            check();
-        }
-    }
-}
-
 // Random units with members planted by `plant`: none, at the first or last position, or at one
 // or two random positions, so that both directions see hits at every place.
 template <typename Unit>
@@ -90,7 +73,7 @@ template <typename Unit>
 void sweep(const Family<Unit>& f, int32_t maxLen, int32_t maxSet) {
     ozmtest::GuardedRegion a(4096), b(4096);
     ozmtest::Rng rng;
-    forEachKernel([&] {
+    ozmtest::forEachKernel([&] {
         for (int pass = 0; pass < 2; ++pass) {
             for (int32_t setLen = 0; setLen <= maxSet; ++setLen) {
                 Unit* set = pass == 0 ? b.atStart<Unit>() : b.atEnd<Unit>(setLen);
@@ -114,7 +97,7 @@ template <typename Unit>
 void kernelChoices(const Family<Unit>& f, const std::vector<int32_t>& lengths, const std::vector<int32_t>& setSizes) {
     ozmtest::GuardedRegion a(32768 * sizeof(Unit)), b(5000 * sizeof(Unit));
     ozmtest::Rng rng(7);
-    forEachKernel([&] {
+    ozmtest::forEachKernel([&] {
         for (int32_t setLen : setSizes) {
             Unit* set = b.atEnd<Unit>(setLen);
             for (int32_t k = 0; k < setLen; ++k) set[k] = static_cast<Unit>(rng.range(0, f.maxUnit));
@@ -145,7 +128,7 @@ template <typename Unit>
 void zeroUnitsInText(const Family<Unit>& f) {
     ozmtest::GuardedRegion a(400 * sizeof(Unit)), b(64 * sizeof(Unit));
     ozmtest::Rng rng(13);
-    forEachKernel([&] {
+    ozmtest::forEachKernel([&] {
         for (int round = 0; round < 3000; ++round) {
             const int32_t setLen = static_cast<int32_t>(rng.range(1, 20));
             const int32_t len = static_cast<int32_t>(rng.range(0, 400));
@@ -183,7 +166,7 @@ TEST(FindCAny, NibbleShapedByteSets) {
     };
     ozmtest::GuardedRegion a(256), b(64);
     ozmtest::Rng rng(17);
-    forEachKernel([&] {
+    ozmtest::forEachKernel([&] {
         for (const std::vector<uint8_t>& members : sets) {
             const int32_t setLen = static_cast<int32_t>(members.size());
             uint8_t* set = b.atEnd<uint8_t>(setLen);
@@ -232,7 +215,7 @@ TEST(FindCAny, EveryByteAgainstEveryTableForm) {
     sets.push_back(allButOne);
 
     ozmtest::GuardedRegion a(256), b(256);
-    forEachKernel([&] {
+    ozmtest::forEachKernel([&] {
         for (const std::vector<uint8_t>& members : sets) {
             const int32_t setLen = static_cast<int32_t>(members.size());
             uint8_t* set = b.atEnd<uint8_t>(setLen);
@@ -269,7 +252,7 @@ TEST(FindCAny, KernelChoices16u) {
 // The zero unit is an ordinary member, and units compare unsigned (0xFF, 0xFFFF find only
 // themselves).
 TEST(FindCAny, ZeroAndTopUnits) {
-    forEachKernel([&] {
+    ozmtest::forEachKernel([&] {
         const uint8_t src8[20] = {5, 5, 5, 0xFF, 5, 0, 5, 0x7F, 5, 5, 5, 5, 5, 5, 5, 5, 5, 0, 5, 5};
         const uint8_t set8[] = {0, 0xFF};
         expectBoth(k8u, src8, 20, set8, 2);
@@ -356,7 +339,7 @@ TEST(FindCAny, FeatureAskedOnceForSmallSetsOnly) {
 TEST(FindCAny16, OddAddressesMatchEvenOnes) {
     ozmtest::Rng rng(11);
     ozmtest::GuardedRegion srcRegion(1 << 16), setRegion(4096);
-    forEachKernel([&] {
+    ozmtest::forEachKernel([&] {
         for (int32_t len : {0, 1, 7, 8, 9, 33, 100, 4096, 8192}) {
             for (int32_t setLen : {1, 5, 9, 10, 17, 41, 60}) {
                 std::vector<uint16_t> src = rng.units<uint16_t>(len, 200);

@@ -48,6 +48,21 @@ void forEachLevel(Check check) {
     }
 }
 
+// Runs check() under every kernel choice of a family whose wider kernels do not depend on the
+// feature answer: at the 128-bit level with the answer forced each way, then once at each wider
+// level the machine has.
+template <typename Check>
+void forEachKernel(Check check) {
+    for (int32_t level = 0; level <= realLevel(); ++level) {
+        for (Feature feature : {Feature::Zero, Feature::NonZero}) {
+            if (level > 0 && feature != Feature::Zero) continue;
+            CoreOverride core;
+            core.level(level).feature(feature);
+            check();
+        }
+    }
+}
+
 // The calls made to the test core since the last reset.
 CoreCalls coreCalls();
 void resetCoreCalls();

@@ -32,21 +32,6 @@ const TrimAnyCase<uint16_t> kAny16u[] = {{ozmsTrimCAny_16u, Ends::Both, "TrimCAn
                                          {ozmsTrimStartCAny_16u, Ends::Start, "TrimStartCAny_16u"},
                                          {ozmsTrimEndCAny_16u, Ends::End, "TrimEndCAny_16u"}};
 
-const ozmtest::Feature kFeatures[] = {ozmtest::Feature::Zero, ozmtest::Feature::NonZero};
-
-// Runs check() under every kernel the set trims can choose: at the 128-bit level with the
-// feature answer forced each way, and at every wider level the machine has once.
-template <typename Check>
-void forEachKernel(Check check) {
-    for (int32_t level = 0; level <= ozmtest::realLevel(); ++level) {
-        for (ozmtest::Feature feature : kFeatures) {
-            if (level > 0 && feature != ozmtest::Feature::Zero) continue;
-            ozmtest::CoreOverride core;
-            core.level(level).feature(feature);
-            check();
-        }
-    }
-}
 constexpr uint8_t kSentinel = 0xA5;
 
 // The kept run [first, first + count) by the plain definition.
@@ -99,7 +84,7 @@ void sweepSets(const TrimAnyCase<Unit> (&cases)[N], uint32_t maxUnit) {
     for (int32_t len : {47, 48, 49, 63, 64, 65, 200}) lengths.push_back(len);
     ozmtest::GuardedRegion srcRegion(4096), setRegion(4096), dstRegion(4096);
     ozmtest::Rng rng;
-    forEachKernel([&] {
+    ozmtest::forEachKernel([&] {
         for (int32_t setLen : setSizes) {
             std::vector<Unit> members = randomSet<Unit>(rng, setLen, maxUnit);
             auto isTrimmed = [&](Unit u) { return std::find(members.begin(), members.end(), u) != members.end(); };
@@ -146,7 +131,7 @@ TEST(TrimCAny, KeepsTheRightRunForEachEnd) {
         int first, count;
     };
     const Expect expected[] = {{2, 3}, {2, 5}, {0, 5}};
-    forEachKernel([&] {
+    ozmtest::forEachKernel([&] {
         for (int k = 0; k < 3; ++k) {
             uint8_t dst[7] = {};
             uint16_t dst16[7] = {};
@@ -321,7 +306,7 @@ TEST(Trim16, OddAddressesMatchEvenOnes) {
     ozmtest::GuardedRegion srcRegion(4096), setRegion(4096), dstRegion(4096);
     using TrimAny = ozmStatus(OZM_STDCALL*)(const uint16_t*, int32_t, const uint16_t*, int32_t, uint16_t*, int32_t*);
     const TrimAny trims[] = {ozmsTrimCAny_16u, ozmsTrimStartCAny_16u, ozmsTrimEndCAny_16u};
-    forEachKernel([&] {
+    ozmtest::forEachKernel([&] {
         for (int32_t len = 0; len <= 48; ++len) {
             std::vector<uint16_t> src = rng.units<uint16_t>(len, 3);
             std::vector<uint16_t> set = {1, 2};
