@@ -22,10 +22,15 @@
 #define OZM_TEST_SANITIZED 1
 #endif
 #endif
+// The frames of an unoptimized build (the debug preset) are not the ones the library ships.
+#if defined(__GNUC__) && !defined(__OPTIMIZE__)
+#define OZM_TEST_UNOPTIMIZED 1
+#endif
 
 using namespace ozm;
 using ozmtest::Program;
 
+// The helpers below go unused where the test is skipped.
 namespace {
 
 const int32_t Inf = RegExpUnbounded;
@@ -57,7 +62,7 @@ struct Case {
 };
 
 // A chain of n repeated items: each item opens one more level, whatever the subject.
-std::function<Program(int32_t)> chain(std::function<void(Program&)> item, bool toEnd = false) {
+[[maybe_unused]] std::function<Program(int32_t)> chain(std::function<void(Program&)> item, bool toEnd = false) {
     return [item, toEnd](int32_t n) {
         Program p;
         for (int32_t i = 0; i < n; ++i) item(p);
@@ -66,7 +71,7 @@ std::function<Program(int32_t)> chain(std::function<void(Program&)> item, bool t
     };
 }
 
-std::function<Program(int32_t)> fixed(Program p) {
+[[maybe_unused]] std::function<Program(int32_t)> fixed(Program p) {
     return [p](int32_t) { return p; };
 }
 
@@ -77,7 +82,7 @@ std::string subjectOf(const Case& c, int32_t n) {
 }
 
 // Runs the search on n units with the stack given; false when the thread did not finish.
-bool runCase(const Case& c, int32_t n, size_t stackBytes, Job* job, size_t* used) {
+[[maybe_unused]] bool runCase(const Case& c, int32_t n, size_t stackBytes, Job* job, size_t* used) {
     const std::vector<uint8_t> block = c.program(n).block();
     job->block = &block;
     job->subject = subjectOf(c, n);
@@ -87,8 +92,10 @@ bool runCase(const Case& c, int32_t n, size_t stackBytes, Job* job, size_t* used
 }  // namespace
 
 TEST(MatchStack, FullDepthFitsInOneMebibyte) {
-#ifdef OZM_TEST_SANITIZED
+#if defined(OZM_TEST_SANITIZED)
     GTEST_SKIP() << "sanitizers enlarge stack frames";
+#elif defined(OZM_TEST_UNOPTIMIZED)
+    GTEST_SKIP() << "an unoptimized build has larger stack frames";
 #else
     std::vector<Case> cases = {
         {"(a)+", fixed(Program().records(2).open(NodeCapture, 1, 1).chr('a').close().rep(1, Inf)), "a", ""},
