@@ -1,6 +1,6 @@
 // ozmsCompare_*, ozmsEqual_*: argument checks, then one kernel of the level granted.
 #include "case/compare.h"
-#include "case/kernel_level.h"
+#include "frame/core.h"
 
 #include "entry_decls.h"
 #include "frame/entry.h"

@@ -3,7 +3,7 @@
 // the kernel of the level granted.
 #include "case/compare.h"
 #include "case/ignore_case.h"
-#include "case/kernel_level.h"
+#include "frame/core.h"
 #include "case/latin_case.h"
 
 #include "entry_decls.h"

@@ -1,6 +1,6 @@
 // The eight Latin case conversions: argument checks, then the range-shift kernel of their width
 // with A-Z and +0x20 (lowercase) or a-z and -0x20 (uppercase), at the level granted.
-#include "case/kernel_level.h"
+#include "frame/core.h"
 #include "case/latin_case.h"
 
 #include "entry_decls.h"

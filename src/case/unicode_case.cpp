@@ -1,6 +1,6 @@
 // ozmsLowercase_16u*, ozmsUppercase_16u*: argument checks, then the table-driven kernel of the
 // level granted. The in-place and separate forms share one kernel, so they agree unit for unit.
-#include "case/kernel_level.h"
+#include "frame/core.h"
 #include "case/unicode_case.h"
 
 #include "entry_decls.h"

@@ -25,7 +25,7 @@ enum : int32_t { kLevel128 = 0, kLevelAvx2 = 1, kLevelAvx512 = 2 };
 
 // The widest level the core library grants; asked by each family once per call that may run a
 // wider kernel.
-inline int32_t ownLevel() {
+static inline int32_t ownLevel() {
 #if OZM_WIDE
     return ownGetLevel();
 #else
@@ -33,4 +33,25 @@ inline int32_t ownLevel() {
 #endif
 }
 
+// The form of a kernel for `level`: its AVX-512 form, its AVX2 form or the 128-bit kernel itself.
+template <typename Kernel>
+static inline Kernel kernelAt(int32_t level, Kernel k128, Kernel kAvx2, Kernel kAvx512) {
+    switch (level) {
+        case kLevelAvx512: return kAvx512;
+        case kLevelAvx2: return kAvx2;
+        default: return k128;
+    }
+}
+
 }  // namespace ozm
+
+// OZM_AT_LEVEL(level, f): f's form for a level asked before (f_avx512, f_avx2 or f, the 128-bit
+// kernel). OZM_BY_LEVEL(f) asks the level for it, so an export uses it once, after its argument
+// checks. Builds without the wider kernels name f and never ask.
+#if OZM_WIDE
+#define OZM_AT_LEVEL(level, kernel) ::ozm::kernelAt(level, kernel, kernel##_avx2, kernel##_avx512)
+#define OZM_BY_LEVEL(kernel) OZM_AT_LEVEL(::ozm::ownLevel(), kernel)
+#else
+#define OZM_AT_LEVEL(level, kernel) kernel
+#define OZM_BY_LEVEL(kernel) kernel
+#endif

@@ -43,39 +43,16 @@ int32_t findRevC_16u_avx512(const uint16_t* pSrc, int32_t len, uint16_t ch);
 
 // The kernel of a level that the caller asked for (ownLevel(), once per export call), by unit width.
 static inline int32_t findC(int32_t level, const uint8_t* pSrc, int32_t len, uint8_t ch) {
-#if OZM_WIDE
-    if (level >= kLevelAvx512) return findC_8u_avx512(pSrc, len, ch);
-    if (level == kLevelAvx2) return findC_8u_avx2(pSrc, len, ch);
-#endif
-    (void)level;
-    return findC_8u(pSrc, len, ch);
+    return OZM_AT_LEVEL(level, findC_8u)(pSrc, len, ch);
 }
-
 static inline int32_t findRevC(int32_t level, const uint8_t* pSrc, int32_t len, uint8_t ch) {
-#if OZM_WIDE
-    if (level >= kLevelAvx512) return findRevC_8u_avx512(pSrc, len, ch);
-    if (level == kLevelAvx2) return findRevC_8u_avx2(pSrc, len, ch);
-#endif
-    (void)level;
-    return findRevC_8u(pSrc, len, ch);
+    return OZM_AT_LEVEL(level, findRevC_8u)(pSrc, len, ch);
 }
-
 static inline int32_t findC(int32_t level, const uint16_t* pSrc, int32_t len, uint16_t ch) {
-#if OZM_WIDE
-    if (level >= kLevelAvx512) return findC_16u_avx512(pSrc, len, ch);
-    if (level == kLevelAvx2) return findC_16u_avx2(pSrc, len, ch);
-#endif
-    (void)level;
-    return findC_16u(pSrc, len, ch);
+    return OZM_AT_LEVEL(level, findC_16u)(pSrc, len, ch);
 }
-
 static inline int32_t findRevC(int32_t level, const uint16_t* pSrc, int32_t len, uint16_t ch) {
-#if OZM_WIDE
-    if (level >= kLevelAvx512) return findRevC_16u_avx512(pSrc, len, ch);
-    if (level == kLevelAvx2) return findRevC_16u_avx2(pSrc, len, ch);
-#endif
-    (void)level;
-    return findRevC_16u(pSrc, len, ch);
+    return OZM_AT_LEVEL(level, findRevC_16u)(pSrc, len, ch);
 }
 
 }  // namespace ozm

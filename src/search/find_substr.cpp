@@ -12,22 +12,16 @@ namespace {
 template <typename Unit>
 using Kernel = int32_t (*)(const Unit*, int32_t, const Unit*, int32_t);
 
-// The kernel of the widest level the core library grants, asked once; the builds without the
-// wider kernels never ask.
+// The kernel of the widest level the core library grants, asked once, after the checks.
 template <typename Unit, Kernel<Unit> k128, Kernel<Unit> avx2, Kernel<Unit> avx512>
 int32_t search(const Unit* pSrc, int32_t len, const Unit* pNeedle, int32_t needleLen) {
-#if OZM_WIDE
-    const int32_t level = ozm::ownLevel();
-    if (level >= ozm::kLevelAvx512) return avx512(pSrc, len, pNeedle, needleLen);
-    if (level >= ozm::kLevelAvx2) return avx2(pSrc, len, pNeedle, needleLen);
-#endif
-    return k128(pSrc, len, pNeedle, needleLen);
+    return ozm::kernelAt(ozm::ownLevel(), k128, avx2, avx512)(pSrc, len, pNeedle, needleLen);
 }
 
 #if OZM_WIDE
 #define OZM_SUBSTR_KERNELS(Unit, name) search<Unit, ozm::name, ozm::name##_avx2, ozm::name##_avx512>
 #else
-#define OZM_SUBSTR_KERNELS(Unit, name) search<Unit, ozm::name, ozm::name, ozm::name>
+#define OZM_SUBSTR_KERNELS(Unit, name) ozm::name
 #endif
 
 template <typename Unit>

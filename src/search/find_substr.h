@@ -5,8 +5,6 @@
 
 #include <stdint.h>
 
-#include "frame/core.h"
-
 namespace ozm {
 
 int32_t find_8u_scalar(const uint8_t* pSrc, int32_t len, const uint8_t* pNeedle, int32_t needleLen);
@@ -39,26 +37,5 @@ int32_t findRev_8u_avx512(const uint8_t* pSrc, int32_t len, const uint8_t* pNeed
 int32_t find_16u_avx512(const uint16_t* pSrc, int32_t len, const uint16_t* pNeedle, int32_t needleLen);
 int32_t findRev_16u_avx512(const uint16_t* pSrc, int32_t len, const uint16_t* pNeedle, int32_t needleLen);
 #endif
-
-// The byte searches of a level that the caller asked for once (the regular-expression driver
-// runs many searches in one call).
-static inline int32_t find(int32_t level, const uint8_t* pSrc, int32_t len, const uint8_t* pNeedle, int32_t needleLen) {
-#if OZM_WIDE
-    if (level >= kLevelAvx512) return find_8u_avx512(pSrc, len, pNeedle, needleLen);
-    if (level == kLevelAvx2) return find_8u_avx2(pSrc, len, pNeedle, needleLen);
-#endif
-    (void)level;
-    return find_8u(pSrc, len, pNeedle, needleLen);
-}
-
-static inline int32_t findRev(int32_t level, const uint8_t* pSrc, int32_t len, const uint8_t* pNeedle,
-                              int32_t needleLen) {
-#if OZM_WIDE
-    if (level >= kLevelAvx512) return findRev_8u_avx512(pSrc, len, pNeedle, needleLen);
-    if (level == kLevelAvx2) return findRev_8u_avx2(pSrc, len, pNeedle, needleLen);
-#endif
-    (void)level;
-    return findRev_8u(pSrc, len, pNeedle, needleLen);
-}
 
 }  // namespace ozm

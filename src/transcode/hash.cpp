@@ -2,7 +2,7 @@
 // hash, the one of the level granted).
 #include "transcode/hash.h"
 
-#include "case/kernel_level.h"
+#include "frame/core.h"
 
 #include "entry_decls.h"
 #include "frame/entry.h"

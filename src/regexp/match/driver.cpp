@@ -17,6 +17,7 @@
 #include "regexp/match/first_bytes.h"
 #include "regexp/match/match_context.h"
 #include "regexp/match/start_window.h"
+#include "frame/core.h"
 #include "search/find_char.h"
 #include "search/find_substr.h"
 
@@ -59,7 +60,7 @@ inline bool equalsFolded(const uint8_t* p, const uint8_t* lit, int32_t len) {
 // `level` is the kernel level the search asked for once.
 int32_t findLiteral(int32_t level, const uint8_t* p, int32_t len, const Literal& lit, bool fold) {
     if (lit.len == 0 || lit.len > len) return -1;
-    if (!fold) return lit.len == 1 ? findC(level, p, len, lit.bytes[0]) : find(level, p, len, lit.bytes, lit.len);
+    if (!fold) return lit.len == 1 ? findC(level, p, len, lit.bytes[0]) : OZM_AT_LEVEL(level, find_8u)(p, len, lit.bytes, lit.len);
     // Candidates are the places of one of the literal's bytes in either case, found with the byte
     // search; the byte is the one least frequent in English text, so there are few to verify.
     static const char kCommonFirst[] = "ETAOINSHRDLCUMWFGYPBVKJXQZ";
@@ -99,7 +100,7 @@ int32_t findLiteral(int32_t level, const uint8_t* p, int32_t len, const Literal&
 // Last occurrence, likewise.
 int32_t findLiteralRev(int32_t level, const uint8_t* p, int32_t len, const Literal& lit, bool fold) {
     if (lit.len == 0 || lit.len > len) return -1;
-    if (!fold) return lit.len == 1 ? findRevC(level, p, len, lit.bytes[0]) : findRev(level, p, len, lit.bytes, lit.len);
+    if (!fold) return lit.len == 1 ? findRevC(level, p, len, lit.bytes[0]) : OZM_AT_LEVEL(level, findRev_8u)(p, len, lit.bytes, lit.len);
     for (int32_t i = len - lit.len; i >= 0; --i)
         if (equalsFolded(p + i, lit.bytes, lit.len)) return i;
     return -1;
