@@ -1,27 +1,20 @@
 // AVX-512 Unicode case mapping, 32 units per block, the first one (up to the destination's
-// first 64-byte boundary) and the last one masked (nothing outside the count is read or written). A block whose units all lie below 0x80, where the table maps
-// exactly A-Z and a-z, is mapped with one masked range shift. In any other block the units from
-// 0x80 up are mapped one 64-unit table block at a time: the 64 amounts to add of the table block
-// of the first unit not yet mapped are loaded as two vectors and every unit of that table block
-// picks its amount with one two-vector permute on its low six bits. Text in one script takes one
-// or two such steps per block; a block that still holds unmapped units after 2 *
-// kMaxTableStepPairs steps (units from many table blocks) maps each 8-unit quarter holding one
+// first 64-byte boundary) and the last one masked (nothing outside the count is read or
+// written). A block whose units all lie below 0x80, where the table maps exactly A-Z and a-z, is
+// mapped with one masked range shift. In any other block the units from 0x80 up are mapped one
+// 64-unit table block at a time (case/table_steps_avx512.h); a block that still holds unmapped
+// units after the steps (units from many table blocks) maps each 8-unit quarter holding one
 // through the table lookups of the 128-bit kernel, which give the same units. Each block is
 // loaded before it is stored, so the source may be the destination.
 #include <immintrin.h>
 
 #include "case/latin_case.h"
 #include "case/unicode_case.h"
+#include "case/table_steps_avx512.h"
 #include "case/unicode_case_block.h"
-#include "case/unicode_case_table.h"
-#include "frame/units.h"
 
 namespace ozm {
 namespace {
-
-// Table steps are taken in pairs without a branch between them: how many a block needs varies
-// with the text, and a branch after every step would be mispredicted often.
-constexpr int32_t kMaxTableStepPairs = 3;
 
 template <bool Lower, int Quarter>
 inline __m512i mapQuarter(__m512i mapped, __m512i u, __mmask32 pending) {
@@ -32,24 +25,8 @@ inline __m512i mapQuarter(__m512i mapped, __m512i u, __mmask32 pending) {
 // The units of `pending` (those from 0x80 up) of the block u, read from p, mapped into `mapped`.
 template <bool Lower>
 inline __m512i mapTableBlocks(const uint16_t* p, __m512i u, __m512i mapped, __mmask32 pending) {
-    const uint16_t* adds = Lower ? kCaseLowerAdd : kCaseUpperAdd;
-    const __m512i group = _mm512_srli_epi16(u, 6);
-    // One step: the table block of the first pending unit (of unit 0 when none is left, which
-    // then maps nothing: p[0] is always inside the string).
-    auto step = [&] {
-        const uint32_t g = loadUnit(p + (_tzcnt_u32(pending) & 31)) >> 6;
-        const uint16_t* block = adds + kCaseBlockStart[g];
-        const __mmask32 members = _mm512_mask_cmpeq_epi16_mask(pending, group, _mm512_set1_epi16(static_cast<short>(g)));
-        // The permute reads the index's low six bits: bit 5 picks the vector, bits 0-4 the lane.
-        const __m512i add = _mm512_permutex2var_epi16(_mm512_load_si512(block), u, _mm512_load_si512(block + 32));
-        mapped = _mm512_mask_add_epi16(mapped, members, u, add);
-        pending &= ~members;
-    };
-    for (int32_t pair = 0; pair < kMaxTableStepPairs; ++pair) {
-        step();
-        step();
-        if (pending == 0) return mapped;
-    }
+    pending = avx512::addTableAmounts(p, u, Lower ? kCaseLowerAdd : kCaseUpperAdd, mapped, pending);
+    if (pending == 0) return mapped;
     mapped = mapQuarter<Lower, 0>(mapped, u, pending);
     mapped = mapQuarter<Lower, 1>(mapped, u, pending);
     mapped = mapQuarter<Lower, 2>(mapped, u, pending);
