@@ -1,5 +1,6 @@
 // AVX-512 case-insensitive comparisons, 64 bytes per block, the last one masked (nothing past
-// the count is read). The Latin forms fold both blocks under a range mask and compare the folded
+// the count is read); the Latin forms start long strings with a masked part up to the first
+// string's 64-byte boundary. The Latin forms fold both blocks under a range mask and compare the folded
 // units. The Unicode form compares raw blocks; the positions that differ raw and do not differ
 // already under the Latin fold with both units below 0x80 (there the table folds exactly A-Z)
 // are folded by the table steps when there are several, else looked up one by one, in order.
@@ -59,6 +60,17 @@ int32_t compareFoldBlocks(const typename L::Unit* a, const typename L::Unit* b, 
     };
     const Mask all = static_cast<Mask>(~Mask(0));
     int32_t i = 0;
+    // Long strings start with a part up to a's first 64-byte boundary (none when a is aligned,
+    // or a 16-bit a at an odd address), so that the loads of a, and of b when it lies alike,
+    // split no cache line: measured faster on strings larger than the caches.
+    const uintptr_t addr = reinterpret_cast<uintptr_t>(a);
+    if (len > 4 * kLanes && addr % sizeof(Unit) == 0 && (addr & 63) != 0) {
+        i = static_cast<int32_t>((64 - (addr & 63)) / sizeof(Unit));
+        Mask keep = L::first(i);
+        __m512i x = L::fold(L::load(keep, a), vlo, span, vadd);
+        __m512i y = L::fold(L::load(keep, b), vlo, span, vadd);
+        if (Mask m = L::differ(keep, x, y)) return result(static_cast<int32_t>(__builtin_ctzll(m)));
+    }
     for (; i + kLanes <= len; i += kLanes) {
         __m512i x = L::fold(_mm512_loadu_si512(a + i), vlo, span, vadd);
         __m512i y = L::fold(_mm512_loadu_si512(b + i), vlo, span, vadd);
