@@ -18,28 +18,25 @@ namespace ozm {
 namespace trim {
 
 #if OZM_WIDE
-// count >= 1 units; the ranges do not overlap.
-template <typename Unit>
-inline void copyKept(int32_t level, const Unit* pSrc, Unit* pDst, int32_t count) {
+// count >= 1 units; the ranges do not overlap (Move false) or may overlap in any way (Move true).
+template <bool Move, typename Unit>
+inline void transferKept(int32_t level, const Unit* pSrc, Unit* pDst, int32_t count) {
     const uint8_t* s = reinterpret_cast<const uint8_t*>(pSrc);
     uint8_t* d = reinterpret_cast<uint8_t*>(pDst);
     const size_t bytes = static_cast<size_t>(count) * sizeof(Unit);
     if (bytes <= small::kMaxBytes) return small::move(s, d, bytes);
-    if (level >= kLevelAvx512) return copy_8u_avx512(s, d, bytes);
-    if (level == kLevelAvx2) return copy_8u_avx2(s, d, bytes);
-    copy_8u_sse2(s, d, bytes);
+    if (level >= kLevelAvx512) return Move ? move_8u_avx512(s, d, bytes) : copy_8u_avx512(s, d, bytes);
+    if (level == kLevelAvx2) return Move ? move_8u_avx2(s, d, bytes) : copy_8u_avx2(s, d, bytes);
+    return Move ? move_8u_sse2(s, d, bytes) : copy_8u_sse2(s, d, bytes);
 }
 
-// count >= 1 units; any overlap.
+template <typename Unit>
+inline void copyKept(int32_t level, const Unit* pSrc, Unit* pDst, int32_t count) {
+    transferKept<false>(level, pSrc, pDst, count);
+}
 template <typename Unit>
 inline void moveKept(int32_t level, const Unit* pSrc, Unit* pDst, int32_t count) {
-    const uint8_t* s = reinterpret_cast<const uint8_t*>(pSrc);
-    uint8_t* d = reinterpret_cast<uint8_t*>(pDst);
-    const size_t bytes = static_cast<size_t>(count) * sizeof(Unit);
-    if (bytes <= small::kMaxBytes) return small::move(s, d, bytes);
-    if (level >= kLevelAvx512) return move_8u_avx512(s, d, bytes);
-    if (level == kLevelAvx2) return move_8u_avx2(s, d, bytes);
-    move_8u_sse2(s, d, bytes);
+    transferKept<true>(level, pSrc, pDst, count);
 }
 #else
 inline void copyKept(int32_t, const uint8_t* pSrc, uint8_t* pDst, int32_t count) { ownCopy_8u(pSrc, pDst, count); }

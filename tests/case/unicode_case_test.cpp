@@ -176,6 +176,26 @@ TEST(UnicodeCase, NamedUnits) {
     }
 }
 
+namespace {
+
+// Both directions of `orig`, converted from src into dst and then in place in src, unit for
+// unit against the mapping.
+void expectBothForms(const Mapping& m, const std::vector<uint16_t>& orig, uint16_t* src, uint16_t* dst) {
+    const int32_t len = static_cast<int32_t>(orig.size());
+    for (int dir = 0; dir < 2; ++dir) {
+        const auto& expect = dir == 0 ? m.lower : m.upper;
+        for (int32_t i = 0; i < len; ++i) ozm::storeUnit(src + i, orig[i]);
+        ASSERT_EQ((dir == 0 ? ozmsLowercase_16u : ozmsUppercase_16u)(src, dst, len), ozmOk);
+        ASSERT_EQ((dir == 0 ? ozmsLowercase_16u_I : ozmsUppercase_16u_I)(src, len), ozmOk);
+        for (int32_t i = 0; i < len; ++i) {
+            ASSERT_EQ(ozm::loadUnit(dst + i), expect[orig[i]]) << "unit " << i << " dir " << dir;
+            ASSERT_EQ(ozm::loadUnit(src + i), expect[orig[i]]) << "in place, unit " << i << " dir " << dir;
+        }
+    }
+}
+
+}  // namespace
+
 TEST(UnicodeCase, ShortLengthsEveryAlignment) {
     ozmtest::forEachLevel([](int32_t) {
         const Mapping& m = mapping();
@@ -187,16 +207,9 @@ TEST(UnicodeCase, ShortLengthsEveryAlignment) {
                 uint16_t* dst = casetest::nearEnd<uint16_t>(rd, len, 15 - align);
                 std::vector<uint16_t> orig(len);
                 for (auto& u : orig) u = static_cast<uint16_t>(rng.range(0, 2) == 0 ? rng.range(0x20, 0x7F) : rng.range(0, 0x2200));
-                for (int dir = 0; dir < 2; ++dir) {
-                    const auto& expect = dir == 0 ? m.lower : m.upper;
-                    for (int32_t i = 0; i < len; ++i) ozm::storeUnit(src + i, orig[i]);
-                    ASSERT_EQ((dir == 0 ? ozmsLowercase_16u : ozmsUppercase_16u)(src, dst, len), ozmOk);
-                    ASSERT_EQ((dir == 0 ? ozmsLowercase_16u_I : ozmsUppercase_16u_I)(src, len), ozmOk);
-                    for (int32_t i = 0; i < len; ++i) {
-                        ASSERT_EQ(ozm::loadUnit(dst + i), expect[orig[i]]) << "len " << len << " align " << align;
-                        ASSERT_EQ(ozm::loadUnit(src + i), expect[orig[i]]) << "in place, len " << len << " align " << align;
-                    }
-                }
+                SCOPED_TRACE(testing::Message() << "len " << len << " align " << align);
+                expectBothForms(m, orig, src, dst);
+                if (HasFatalFailure()) return;
             }
         }
     });
@@ -222,16 +235,9 @@ TEST(UnicodeCase, FewRangesPerBlock) {
                 for (auto& u : orig)
                     u = static_cast<uint16_t>(rng.range(0, 3) == 0 ? rng.range(0x20, 0x7F)
                                                                     : starts[rng.range(0, ranges - 1)] + rng.range(0, 63));
-                for (int dir = 0; dir < 2; ++dir) {
-                    const auto& expect = dir == 0 ? m.lower : m.upper;
-                    for (int32_t i = 0; i < len; ++i) ozm::storeUnit(src + i, orig[i]);
-                    ASSERT_EQ((dir == 0 ? ozmsLowercase_16u : ozmsUppercase_16u)(src, dst, len), ozmOk);
-                    ASSERT_EQ((dir == 0 ? ozmsLowercase_16u_I : ozmsUppercase_16u_I)(src, len), ozmOk);
-                    for (int32_t i = 0; i < len; ++i) {
-                        ASSERT_EQ(ozm::loadUnit(dst + i), expect[orig[i]]) << "ranges " << ranges << " unit " << i;
-                        ASSERT_EQ(ozm::loadUnit(src + i), expect[orig[i]]) << "in place, ranges " << ranges;
-                    }
-                }
+                SCOPED_TRACE(testing::Message() << "ranges " << ranges << " len " << len);
+                expectBothForms(m, orig, src, dst);
+                if (HasFatalFailure()) return;
             }
         }
     });
