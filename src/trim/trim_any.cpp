@@ -96,7 +96,7 @@ ozmStatus trimAny(const Unit* pSrc, int32_t srcLen, const Unit* pTrim, int32_t t
     // The level is asked once, and only by calls that scan.
     const int32_t level = ozm::ownLevel();
 #if OZM_WIDE
-    if (level >= ozm::kLevelAvx512 && srcLen <= ozm::kTrimBlockUnits<Unit> && trimLen <= ozm::kTrimBlockMaxMembers) {
+    if (level >= ozm::kLevelAvx512 && srcLen <= ozm::kTrimBlockUnits && trimLen <= ozm::kTrimBlockMaxMembers) {
         *pDstLen = Kernels<Unit>::block(pSrc, srcLen, pTrim, trimLen, ends != Ends::End, ends != Ends::Start, pDst);
         return ozmOk;
     }
