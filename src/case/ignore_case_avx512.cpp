@@ -1,9 +1,9 @@
 // AVX-512 case-insensitive comparisons, 64 bytes per block, the last one masked (nothing past
-// the count is read); the Latin forms start long strings with a masked part up to the first
-// string's 64-byte boundary. The Latin forms fold both blocks under a range mask and compare the folded
-// units. The Unicode form compares raw blocks; the positions that differ raw and do not differ
-// already under the Latin fold with both units below 0x80 (there the table folds exactly A-Z)
-// are folded by the table steps when there are several, else looked up one by one, in order.
+// the count is read). The Latin forms fold both blocks under a range mask and compare the folded
+// units; long strings start with a masked part up to the first string's 64-byte boundary. The
+// Unicode form compares raw blocks; the positions that differ raw and do not differ already
+// under the Latin fold with both units below 0x80 (there the table folds exactly A-Z) are folded
+// by the table steps when there are several, else looked up one by one, in order.
 #include <immintrin.h>
 #include <string.h>
 

@@ -32,7 +32,8 @@ static inline __mmask32 addTableAmounts(const uint16_t* p, __m512i u, const uint
     auto step = [&] {
         const uint32_t g = loadUnit(p + (_tzcnt_u32(pending) & 31)) >> 6;
         const uint16_t* block = adds + kCaseBlockStart[g];
-        const __mmask32 members = _mm512_mask_cmpeq_epi16_mask(pending, group, _mm512_set1_epi16(static_cast<short>(g)));
+        const __m512i groupOfFirst = _mm512_set1_epi16(static_cast<short>(g));
+        const __mmask32 members = _mm512_mask_cmpeq_epi16_mask(pending, group, groupOfFirst);
         // The permute reads the index's low six bits: bit 5 picks the vector, bits 0-4 the lane.
         const __m512i add = _mm512_permutex2var_epi16(_mm512_load_si512(block), u, _mm512_load_si512(block + 32));
         mapped = _mm512_mask_add_epi16(mapped, members, u, add);

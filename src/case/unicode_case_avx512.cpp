@@ -9,8 +9,8 @@
 #include <immintrin.h>
 
 #include "case/latin_case.h"
-#include "case/unicode_case.h"
 #include "case/table_steps_avx512.h"
+#include "case/unicode_case.h"
 #include "case/unicode_case_block.h"
 
 namespace ozm {

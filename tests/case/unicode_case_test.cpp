@@ -226,15 +226,18 @@ TEST(UnicodeCase, FewRangesPerBlock) {
         for (int32_t ranges = 1; ranges <= 9; ++ranges) {
             for (int trial = 0; trial < 20; ++trial) {
                 std::vector<uint16_t> starts(ranges);
-                for (auto& s : starts) s = static_cast<uint16_t>(rng.range(0, 1023) < 900 ? rng.range(2, 0x88) << 6 : 0xFF00);
+                // Mostly the ranges from Latin-1 to the Greek extensions, some the fullwidth forms.
+                for (auto& s : starts)
+                    s = static_cast<uint16_t>(rng.range(0, 1023) < 900 ? rng.range(2, 0x88) << 6 : 0xFF00);
                 const int32_t len = static_cast<int32_t>(rng.range(1, 200));
                 const unsigned align = static_cast<unsigned>(rng.range(0, 1)) * 2 + 1;
                 uint16_t* src = casetest::nearEnd<uint16_t>(rs, len, align);
                 uint16_t* dst = casetest::nearEnd<uint16_t>(rd, len, 0);
                 std::vector<uint16_t> orig(len);
-                for (auto& u : orig)
-                    u = static_cast<uint16_t>(rng.range(0, 3) == 0 ? rng.range(0x20, 0x7F)
-                                                                    : starts[rng.range(0, ranges - 1)] + rng.range(0, 63));
+                for (auto& u : orig) {
+                    const bool ascii = rng.range(0, 3) == 0;
+                    u = static_cast<uint16_t>(ascii ? rng.range(0x20, 0x7F) : starts[rng.range(0, ranges - 1)] + rng.range(0, 63));
+                }
                 SCOPED_TRACE(testing::Message() << "ranges " << ranges << " len " << len);
                 expectBothForms(m, orig, src, dst);
                 if (HasFatalFailure()) return;
