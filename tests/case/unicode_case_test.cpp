@@ -236,7 +236,8 @@ TEST(UnicodeCase, FewRangesPerBlock) {
                 std::vector<uint16_t> orig(len);
                 for (auto& u : orig) {
                     const bool ascii = rng.range(0, 3) == 0;
-                    u = static_cast<uint16_t>(ascii ? rng.range(0x20, 0x7F) : starts[rng.range(0, ranges - 1)] + rng.range(0, 63));
+                    const int64_t other = starts[rng.range(0, ranges - 1)] + rng.range(0, 63);
+                    u = static_cast<uint16_t>(ascii ? rng.range(0x20, 0x7F) : other);
                 }
                 SCOPED_TRACE(testing::Message() << "ranges " << ranges << " len " << len);
                 expectBothForms(m, orig, src, dst);
