@@ -306,20 +306,24 @@ TEST(FindCAny, ArgumentChecksInOrder) {
 }
 
 // One query for a set that fits the string-compare registers, none for a larger one.
-// At every level; the level itself is asked once by calls that search, never by empty ones.
+// At every level; the level itself is asked once by calls that search, never by empty ones, nor
+// by byte strings of at most 64 bytes with sets of at most 16 members (the short path).
 template <typename Unit>
 void featureQueries(const Family<Unit>& f) {
     std::vector<Unit> src(100, 1), set(f.stringCompareMaxSet + 1, 2);
+    const bool bytes = sizeof(Unit) == 1;
     ozmtest::forEachLevel([&](int32_t) {
         for (FindAny<Unit> find : {f.forward, f.backward}) {
-            for (int32_t len : {0, 100}) {
-                for (int32_t setLen : {0, 1, f.stringCompareMaxSet, f.stringCompareMaxSet + 1}) {
+            for (int32_t len : {0, 1, 64, 65, 100}) {
+                for (int32_t setLen : {0, 1, 4, 5, 16, 17, f.stringCompareMaxSet, f.stringCompareMaxSet + 1}) {
+                    const bool shortPath = bytes && len <= 64 && setLen <= 16;
                     int32_t index = 0;
                     ozmtest::resetCoreCalls();
                     ASSERT_EQ(find(src.data(), len, set.data(), setLen, &index), ozmOk);
                     EXPECT_EQ(ozmtest::coreCalls().featureQueries, setLen <= f.stringCompareMaxSet ? 1 : 0)
                         << "len " << len << " setLen " << setLen;
-                    EXPECT_EQ(ozmtest::coreCalls().levelQueries, OZM_WIDE && len > 0 && setLen > 0 ? 1 : 0);
+                    EXPECT_EQ(ozmtest::coreCalls().levelQueries, OZM_WIDE && len > 0 && setLen > 0 && !shortPath ? 1 : 0)
+                        << "len " << len << " setLen " << setLen;
                     EXPECT_EQ(ozmtest::coreCalls().allocations, 0);
                 }
             }
