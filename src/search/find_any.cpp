@@ -11,6 +11,7 @@
 #include "frame/core.h"
 #include "frame/entry.h"
 #include "search/find_any_short.h"
+#include "search/find_char.h"
 #include "search/find_char_short.h"
 
 namespace {
@@ -26,15 +27,18 @@ struct WideKernels {
 
 // Past the short path: the level's kernel, in a function of its own, so that the short path
 // saves no registers for the level query.
-template <typename Unit>
+template <bool Forward, typename Unit>
 OZM_NOINLINE int32_t searchLong(const Unit* pSrc, int32_t len, const Unit* pSet, int32_t setLen, bool useStringCompare,
                                 Kernel<Unit> baseline, Kernel<Unit> stringCompare, WideKernels<Unit> wide) {
     // The wide kernels take any set, whatever the feature answer (they use no string compare);
-    // the feature question is asked all the same.
-    if (wide.avx2 != nullptr) {
-        const int32_t level = ozm::ownLevel();
-        if (level >= ozm::kLevelAvx2) return (level >= ozm::kLevelAvx512 ? wide.avx512 : wide.avx2)(pSrc, len, pSet, setLen);
+    // the feature question is asked all the same. Builds without them never ask for the level.
+    const int32_t level = wide.avx2 != nullptr ? ozm::ownLevel() : ozm::kLevel128;
+    // A single member is the single-unit search of the level, without the set kernel's hop.
+    if (setLen == 1) {
+        const Unit ch = ozm::loadUnit(pSet);
+        return Forward ? ozm::findC(level, pSrc, len, ch) : ozm::findRevC(level, pSrc, len, ch);
     }
+    if (level >= ozm::kLevelAvx2) return (level >= ozm::kLevelAvx512 ? wide.avx512 : wide.avx2)(pSrc, len, pSet, setLen);
     return useStringCompare ? stringCompare(pSrc, len, pSet, setLen) : baseline(pSrc, len, pSet, setLen);
 }
 
@@ -74,7 +78,7 @@ OZM_ALWAYS_INLINE ozmStatus findAny(const Unit* pSrc, int32_t len, const Unit* p
         }
     }
 #endif
-    *pIndex = searchLong(pSrc, len, pSet, setLen, useStringCompare, baseline, stringCompare, wide);
+    *pIndex = searchLong<Forward>(pSrc, len, pSet, setLen, useStringCompare, baseline, stringCompare, wide);
     return ozmOk;
 }
 

@@ -249,6 +249,33 @@ TEST(FindCAny, KernelChoices16u) {
     kernelChoices(k16u, {9, 100, 4095}, {4096, 4097});
 }
 
+// Large 16-bit sets clustered in a narrow span (at the bottom, across 0x8000 and at the top of
+// the unit range): the units just outside the span, the range's ends and the span's own ends
+// are each found exactly when they are members.
+TEST(FindCAny, ClusteredSets16u) {
+    ozmtest::GuardedRegion a(1200 * sizeof(uint16_t)), b(256 * sizeof(uint16_t));
+    ozmtest::Rng rng(29);
+    ozmtest::forEachKernel([&] {
+        for (uint32_t base : {0u, 0x7FC0u, 0xFF00u}) {
+            for (int32_t setLen : {12, 64, 200}) {
+                for (int32_t len : {9, 256, 1200}) {
+                    uint16_t* set = b.atEnd<uint16_t>(setLen);
+                    for (int32_t k = 0; k < setLen; ++k) set[k] = static_cast<uint16_t>(base + rng.range(1, 254));
+                    std::vector<uint16_t> probes = {static_cast<uint16_t>(base), static_cast<uint16_t>(base + 255), 0,
+                                                    0xFFFF, static_cast<uint16_t>(base - 1), static_cast<uint16_t>(base + 256)};
+                    for (uint16_t probe : probes) {
+                        uint16_t* src = a.atEnd<uint16_t>(len);
+                        for (int32_t i = 0; i < len; ++i) src[i] = probes[rng.range(0, probes.size() - 1)];
+                        src[rng.range(0, len - 1)] = probe;
+                        if (rng.range(0, 1)) src[rng.range(0, len - 1)] = set[rng.range(0, setLen - 1)];
+                        expectBoth(k16u, src, len, set, setLen);
+                    }
+                }
+            }
+        }
+    });
+}
+
 // The zero unit is an ordinary member, and units compare unsigned (0xFF, 0xFFFF find only
 // themselves).
 TEST(FindCAny, ZeroAndTopUnits) {
