@@ -249,6 +249,45 @@ TEST(FindCAny, KernelChoices16u) {
     kernelChoices(k16u, {9, 100, 4095}, {4096, 4097});
 }
 
+// Strings long enough for the wide scans' aligned steps, at every start address within a cache
+// line (odd ones for 16-bit units too), flush against either guard page, with one member planted
+// at each place around the first and last blocks and the step boundaries after them.
+template <typename Unit>
+void longStringsAtEveryAlignment(const Family<Unit>& f) {
+    constexpr int32_t kLen = 700;
+    ozmtest::GuardedRegion a(kLen * sizeof(Unit) + 64), b(64);
+    ozmtest::Rng rng(31);
+    const Unit members[] = {3, 200, 7, 9, 11, 13};
+    ozmtest::forEachKernel([&] {
+        for (int32_t setLen : {6}) {
+            Unit* set = b.atEnd<Unit>(setLen);
+            memcpy(set, members, setLen * sizeof(Unit));
+            for (int32_t shift = 0; shift < 64; ++shift) {
+                for (bool atEnd : {false, true}) {
+                    const int32_t len = kLen - (atEnd ? 0 : 1);
+                    Unit* src = atEnd ? reinterpret_cast<Unit*>(a.end() - shift - len * sizeof(Unit))
+                                      : reinterpret_cast<Unit*>(a.begin() + shift);
+                    for (int32_t i = 0; i < len; ++i) src[i] = static_cast<Unit>(20 + i % 50);
+                    expectBoth(f, src, len, set, setLen);
+                    for (int32_t at = 0; at < 80; ++at) {
+                        for (int32_t pos : {at, len - 1 - at}) {
+                            const Unit kept = src[pos];
+                            src[pos] = set[rng.range(0, setLen - 1)];
+                            expectBoth(f, src, len, set, setLen);
+                            src[pos] = kept;
+                        }
+                    }
+                }
+            }
+        }
+    });
+}
+
+TEST(FindCAny, LongStringsAtEveryAlignment) {
+    longStringsAtEveryAlignment(k8u);
+    longStringsAtEveryAlignment(k16u);
+}
+
 // Large 16-bit sets clustered in a narrow span (at the bottom, across 0x8000 and at the top of
 // the unit range): the units just outside the span, the range's ends and the span's own ends
 // are each found exactly when they are members.
