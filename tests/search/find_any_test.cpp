@@ -251,31 +251,38 @@ TEST(FindCAny, KernelChoices16u) {
 
 // Strings long enough for the wide scans' aligned steps, at every start address within a cache
 // line (odd ones for 16-bit units too), flush against either guard page, with one member planted
-// at each place around the first and last blocks and the step boundaries after them.
+// at each place around the first and last blocks and the step boundaries after them. The units
+// are placed by byte copies and checked against the naive search of the copy's source.
 template <typename Unit>
 void longStringsAtEveryAlignment(const Family<Unit>& f) {
     constexpr int32_t kLen = 700;
     ozmtest::GuardedRegion a(kLen * sizeof(Unit) + 64), b(64);
     ozmtest::Rng rng(31);
-    const Unit members[] = {3, 200, 7, 9, 11, 13};
+    const std::vector<Unit> set = {3, 200, 7, 9, 11, 13};
+    const int32_t setLen = static_cast<int32_t>(set.size());
+    const Unit* placedSet = ozmtest::placeAt(b.end() - setLen * sizeof(Unit), set);
     ozmtest::forEachKernel([&] {
-        for (int32_t setLen : {6}) {
-            Unit* set = b.atEnd<Unit>(setLen);
-            memcpy(set, members, setLen * sizeof(Unit));
-            for (int32_t shift = 0; shift < 64; ++shift) {
-                for (bool atEnd : {false, true}) {
-                    const int32_t len = kLen - (atEnd ? 0 : 1);
-                    Unit* src = atEnd ? reinterpret_cast<Unit*>(a.end() - shift - len * sizeof(Unit))
-                                      : reinterpret_cast<Unit*>(a.begin() + shift);
-                    for (int32_t i = 0; i < len; ++i) src[i] = static_cast<Unit>(20 + i % 50);
-                    expectBoth(f, src, len, set, setLen);
-                    for (int32_t at = 0; at < 80; ++at) {
-                        for (int32_t pos : {at, len - 1 - at}) {
-                            const Unit kept = src[pos];
-                            src[pos] = set[rng.range(0, setLen - 1)];
-                            expectBoth(f, src, len, set, setLen);
-                            src[pos] = kept;
-                        }
+        for (int32_t shift = 0; shift < 64; ++shift) {
+            for (bool atEnd : {false, true}) {
+                const int32_t len = kLen - (atEnd ? 0 : 1);
+                uint8_t* at = atEnd ? a.end() - shift - len * sizeof(Unit) : a.begin() + shift;
+                std::vector<Unit> units(len);
+                for (int32_t i = 0; i < len; ++i) units[i] = static_cast<Unit>(20 + i % 50);
+                auto check = [&] {
+                    const Unit* src = ozmtest::placeAt(at, units);
+                    int32_t fwd = -2, rev = -2;
+                    ASSERT_EQ(f.forward(src, len, placedSet, setLen, &fwd), ozmOk);
+                    ASSERT_EQ(f.backward(src, len, placedSet, setLen, &rev), ozmOk);
+                    ASSERT_EQ(fwd, naive(units.data(), len, set.data(), setLen, true)) << "shift " << shift;
+                    ASSERT_EQ(rev, naive(units.data(), len, set.data(), setLen, false)) << "shift " << shift;
+                };
+                check();
+                for (int32_t pos = 0; pos < 80; ++pos) {
+                    for (int32_t i : {pos, len - 1 - pos}) {
+                        const Unit kept = units[i];
+                        units[i] = set[rng.range(0, setLen - 1)];
+                        check();
+                        units[i] = kept;
                     }
                 }
             }
