@@ -252,7 +252,7 @@ TEST(FindCAny, KernelChoices16u) {
 // Strings long enough for the wide scans' aligned steps, at every start address within a cache
 // line (odd ones for 16-bit units too), flush against either guard page, with one member planted
 // at each place around the first and last blocks and the step boundaries after them. The units
-// are placed by byte copies and checked against the naive search of the copy's source.
+// are placed by byte copies, which keep the test's own accesses defined at odd addresses.
 template <typename Unit>
 void longStringsAtEveryAlignment(const Family<Unit>& f) {
     constexpr int32_t kLen = 700;
@@ -268,21 +268,22 @@ void longStringsAtEveryAlignment(const Family<Unit>& f) {
                 uint8_t* at = atEnd ? a.end() - shift - len * sizeof(Unit) : a.begin() + shift;
                 std::vector<Unit> units(len);
                 for (int32_t i = 0; i < len; ++i) units[i] = static_cast<Unit>(20 + i % 50);
-                auto check = [&] {
-                    const Unit* src = ozmtest::placeAt(at, units);
+                const Unit* src = ozmtest::placeAt(at, units);
+                // The filler holds no member: the planted unit, if any, is both answers.
+                auto check = [&](int32_t expected) {
                     int32_t fwd = -2, rev = -2;
                     ASSERT_EQ(f.forward(src, len, placedSet, setLen, &fwd), ozmOk);
                     ASSERT_EQ(f.backward(src, len, placedSet, setLen, &rev), ozmOk);
-                    ASSERT_EQ(fwd, naive(units.data(), len, set.data(), setLen, true)) << "shift " << shift;
-                    ASSERT_EQ(rev, naive(units.data(), len, set.data(), setLen, false)) << "shift " << shift;
+                    ASSERT_EQ(fwd, expected) << "shift " << shift;
+                    ASSERT_EQ(rev, expected) << "shift " << shift;
                 };
-                check();
+                check(-1);
                 for (int32_t pos = 0; pos < 80; ++pos) {
                     for (int32_t i : {pos, len - 1 - pos}) {
-                        const Unit kept = units[i];
-                        units[i] = set[rng.range(0, setLen - 1)];
-                        check();
-                        units[i] = kept;
+                        const Unit member = set[rng.range(0, setLen - 1)], kept = units[i];
+                        memcpy(at + i * sizeof(Unit), &member, sizeof(Unit));
+                        check(i);
+                        memcpy(at + i * sizeof(Unit), &kept, sizeof(Unit));
                     }
                 }
             }
