@@ -149,7 +149,7 @@ constexpr int32_t kPrefetchSteps = 16;
 // The byte index of the first (Forward) or last marked byte of p[0 .. bytes-1], or -1; a byte
 // is marked when the matcher says member (Invert false) or non-member (Invert true). bytes >= 1;
 // 64-bit counts, as a string of 16-bit units may hold more than 2^31 bytes.
-template <bool Forward, bool Invert, typename Matcher>
+template <bool Forward, bool Invert, int32_t UnitBytes, typename Matcher>
 OZM_SCAN_INLINE int64_t scanBytes(const uint8_t* p, int64_t bytes, const Matcher& m) {
     auto marks = [](uint32_t members) { return Invert ? ~members : members; };
     if (bytes < 32) {
@@ -179,6 +179,15 @@ OZM_SCAN_INLINE int64_t scanBytes(const uint8_t* p, int64_t bytes, const Matcher
     }
     if (Forward) {
         int64_t i = 0;
+        if (bytes >= 256) {
+            // A long string: its first block, then steps from the first 32-byte boundary after
+            // its start (inside that block, whose bytes are known unmarked), so that no load of
+            // the steps straddles two cache lines. A 16-bit string at an odd address has no such
+            // boundary and goes on unaligned.
+            if (const uint32_t k = marks(m.mask(load(p)))) return __builtin_ctz(k);
+            const uintptr_t addr = reinterpret_cast<uintptr_t>(p);
+            i = addr % UnitBytes == 0 ? 32 - static_cast<int64_t>(addr & 31) : 32;
+        }
         for (; i + 128 <= bytes; i += 128) {
             uint32_t k[4];
             stepMasks<4>(m, p + i, k);
@@ -193,6 +202,13 @@ OZM_SCAN_INLINE int64_t scanBytes(const uint8_t* p, int64_t bytes, const Matcher
             if (const uint32_t k = marks(m.mask(load(p + bytes - 32)))) return bytes - 32 + __builtin_ctz(k);
     } else {
         int64_t end = bytes;
+        if (bytes >= 256) {
+            // The mirror image: the last block, then steps down from the last 32-byte boundary
+            // before the end.
+            if (const uint32_t k = marks(m.mask(load(p + bytes - 32)))) return bytes - 32 + 31 - __builtin_clz(k);
+            const uintptr_t addr = reinterpret_cast<uintptr_t>(p + bytes);
+            end = addr % UnitBytes == 0 ? bytes - static_cast<int64_t>(((addr - 1) & 31) + 1) : bytes - 32;
+        }
         for (; end >= 128; end -= 128) {
             // Descending streams are fetched ahead less eagerly than ascending ones: ask for the
             // step kPrefetchSteps ahead while it lies inside the string.
@@ -217,7 +233,7 @@ OZM_SCAN_INLINE int64_t scanBytes(const uint8_t* p, int64_t bytes, const Matcher
 template <bool Forward, bool Invert, typename Unit, typename Matcher>
 inline int32_t scanUnits(const Unit* p, int32_t len, const Matcher& m) {
     const int64_t at =
-        scanBytes<Forward, Invert>(reinterpret_cast<const uint8_t*>(p), int64_t(len) * int64_t(sizeof(Unit)), m);
+        scanBytes<Forward, Invert, int32_t(sizeof(Unit))>(reinterpret_cast<const uint8_t*>(p), int64_t(len) * int64_t(sizeof(Unit)), m);
     return at < 0 ? -1 : static_cast<int32_t>(at / int64_t(sizeof(Unit)));
 }
 
