@@ -4,8 +4,8 @@
 // 16-bit unit). The scans look for the first or last marked (or unmarked) byte; the partial
 // block at the far end is covered by the whole block that ends (starts) at the string's end
 // (start), whose units already scanned are known not to be answers, and a string shorter than a
-// block is copied piecewise into a zeroed block whose extra lanes are masked off, so nothing
-// outside the string is read.
+// block is read as its first and last pieces of a power-of-two size, whose extra lanes are
+// masked off, so nothing outside the string is read.
 #pragma once
 
 #include <immintrin.h>
@@ -153,27 +153,38 @@ template <bool Forward, bool Invert, int32_t UnitBytes, typename Matcher>
 OZM_SCAN_INLINE int64_t scanBytes(const uint8_t* p, int64_t bytes, const Matcher& m) {
     auto marks = [](uint32_t members) { return Invert ? ~members : members; };
     if (bytes < 32) {
-        alignas(32) uint8_t block[32] = {};
-        int32_t at = 0;
-        if (bytes & 16) {
-            memcpy(block + at, p + at, 16);
-            at += 16;
+        // The first and the last w bytes (w the largest power of two not above the count, so
+        // the two pieces cover the string) go to the two 128-bit halves by register loads: a
+        // block assembled in memory by small stores and read back whole waits for the stores.
+        // Even counts of 16-bit strings keep every unit on an even lane.
+        const int32_t n = static_cast<int32_t>(bytes);
+        const int32_t w = n >= 16 ? 16 : n >= 8 ? 8 : n >= 4 ? 4 : n >= 2 ? 2 : 1;
+        const uint8_t* last = p + (n - w);
+        __m128i head, tail;
+        if (w == 16) {
+            head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(last));
+        } else if (w == 8) {
+            head = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+            tail = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(last));
+        } else if (w == 4) {
+            uint32_t a, b;
+            memcpy(&a, p, 4);
+            memcpy(&b, last, 4);
+            head = _mm_cvtsi32_si128(static_cast<int>(a));
+            tail = _mm_cvtsi32_si128(static_cast<int>(b));
+        } else {
+            uint16_t a = p[0], b = last[0];
+            if (w == 2) {
+                memcpy(&a, p, 2);
+                memcpy(&b, last, 2);
+            }
+            head = _mm_cvtsi32_si128(a);
+            tail = _mm_cvtsi32_si128(b);
         }
-        if (bytes & 8) {
-            memcpy(block + at, p + at, 8);
-            at += 8;
-        }
-        if (bytes & 4) {
-            memcpy(block + at, p + at, 4);
-            at += 4;
-        }
-        if (bytes & 2) {
-            memcpy(block + at, p + at, 2);
-            at += 2;
-        }
-        if (bytes & 1) block[at] = p[at];
-        const uint32_t k =
-            marks(m.mask(_mm256_load_si256(reinterpret_cast<const __m256i*>(block)))) & ((1u << bytes) - 1);
+        const uint32_t all = marks(m.mask(_mm256_inserti128_si256(_mm256_castsi128_si256(head), tail, 1)));
+        const uint32_t piece = (1u << w) - 1;
+        const uint32_t k = (all & piece) | ((all >> 16) & piece) << (n - w);
         if (k == 0) return -1;
         return Forward ? __builtin_ctz(k) : 31 - __builtin_clz(k);
     }
