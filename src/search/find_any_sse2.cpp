@@ -234,8 +234,29 @@ inline int32_t bitScan(const uint16_t* pSrc, int32_t len, const SpanBits& t, boo
     return -1;
 }
 
+// A string shorter than a block against a set of a block or more: each unit of the string,
+// broadcast, is compared with the set's blocks (the last one overlapping the one before), in
+// the order of the search, which costs len x setLen / 16 compares and no table.
+int32_t shortStringLargeSet(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen, bool forward) {
+    auto member = [pSet, setLen](uint8_t unit) {
+        const __m128i u = splat<uint8_t>(unit);
+        __m128i hits = equal<uint8_t>(load(pSet + setLen - 16), u);
+        for (int32_t k = 0; k + 16 < setLen; k += 16) hits = _mm_or_si128(hits, equal<uint8_t>(load(pSet + k), u));
+        return byteMask(hits) != 0;
+    };
+    if (forward) {
+        for (int32_t i = 0; i < len; ++i)
+            if (member(pSrc[i])) return i;
+    } else {
+        for (int32_t i = len - 1; i >= 0; --i)
+            if (member(pSrc[i])) return i;
+    }
+    return -1;
+}
+
 int32_t findAny8u(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen, bool forward) {
     if (len < 16) {
+        if (setLen >= 16) return shortStringLargeSet(pSrc, len, pSet, setLen, forward);
         return forward ? findCAny_8u_scalar(pSrc, len, pSet, setLen) : findRevCAny_8u_scalar(pSrc, len, pSet, setLen);
     }
     if (setLen >= 10) {
