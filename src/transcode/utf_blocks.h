@@ -298,15 +298,49 @@ PackRun packRun(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_t d
 #endif
 
 #if OZM_UTF_SHUFFLE
-// Packs the one- and two-byte forms of eight units below U+0800 by one table shuffle; the store
-// reaches 16 bytes from pOut. Returns the bytes of the eight forms.
-inline uint32_t pairEight(uint8_t* pOut, __m128i u) {
-    const __m128i oneV = _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xFF80))), _mm_setzero_si128());
-    const unsigned notOneM = unitMask(oneV) ^ 0xFFu;
-    const __m128i last6 = _mm_or_si128(_mm_and_si128(u, _mm_set1_epi16(0x3F)), _mm_set1_epi16(0x80));
-    const __m128i two = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(u, 6), _mm_set1_epi16(0xC0)), _mm_slli_epi16(last6, 8));
-    storeBlock(pOut, _mm_shuffle_epi8(select(oneV, u, two), loadBlock(kPairPack.shuffle[notOneM])));
-    return 8 + kBitCounts.n[notOneM];
+// Shuffles that pack eight units' one- or two-byte forms, each in a 16-bit lane (ASCII in the
+// low byte; a two-byte form's lead in the high byte, its continuation in the low one), and the
+// bytes packed; entry by the ASCII units (bit i: unit i), as one mask of two blocks gives them.
+struct AsciiPairPackTable {
+    alignas(16) uint8_t shuffle[256][16];
+    uint8_t len[256];
+};
+constexpr AsciiPairPackTable makeAsciiPairPackTable() {
+    AsciiPairPackTable t{};
+    for (int m = 0; m < 256; ++m) {
+        int p = 0;
+        for (int i = 0; i < 8; ++i) {
+            if ((m >> i) & 1) {
+                t.shuffle[m][p++] = static_cast<uint8_t>(2 * i);
+            } else {
+                t.shuffle[m][p++] = static_cast<uint8_t>(2 * i + 1);
+                t.shuffle[m][p++] = static_cast<uint8_t>(2 * i);
+            }
+        }
+        t.len[m] = static_cast<uint8_t>(p);
+        for (; p < 16; ++p) t.shuffle[m][p] = 0x80;
+    }
+    return t;
+}
+constexpr AsciiPairPackTable kAsciiPairPack = makeAsciiPairPackTable();
+
+// Packs the one- and two-byte forms of sixteen units below U+0800 (a, then b) by one table
+// shuffle per block, both blocks' ASCII units in one mask; the stores reach 32 bytes from pOut.
+// Returns the bytes of the sixteen forms.
+inline uint32_t pairSixteen(uint8_t* pOut, __m128i a, __m128i b) {
+    const __m128i notAscii = _mm_set1_epi16(static_cast<short>(0xFF80)), zero = _mm_setzero_si128();
+    const __m128i oneA = _mm_cmpeq_epi16(_mm_and_si128(a, notAscii), zero), oneB = _mm_cmpeq_epi16(_mm_and_si128(b, notAscii), zero);
+    const unsigned oneM = byteMask(_mm_packs_epi16(oneA, oneB));
+    // [110a aaaa | 10bb bbbb] from [0000 0aaa aabb bbbb]: bits 6-10 to the high byte, bits 0-5 stay.
+    auto two = [](__m128i u) {
+        return _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_slli_epi16(u, 2), _mm_set1_epi16(0x1F00)), _mm_and_si128(u, _mm_set1_epi16(0x3F))),
+                            _mm_set1_epi16(static_cast<short>(0xC080)));
+    };
+    const unsigned m0 = oneM & 0xFF, m1 = oneM >> 8;
+    storeBlock(pOut, _mm_shuffle_epi8(select(oneA, a, two(a)), loadBlock(kAsciiPairPack.shuffle[m0])));
+    const uint32_t n0 = kAsciiPairPack.len[m0];
+    storeBlock(pOut + n0, _mm_shuffle_epi8(select(oneB, b, two(b)), loadBlock(kAsciiPairPack.shuffle[m1])));
+    return n0 + kAsciiPairPack.len[m1];
 }
 
 // Byte shuffles for anyEight: unit i's word holds [u & 0x7F, 0x80 | last six bits, 0xE0 | top
@@ -474,12 +508,9 @@ UtfCursor chunkRun16To8(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, ui
             continue;
         }
         if (_mm_testz_si128(any, _mm_set1_epi16(static_cast<short>(0xF800)))) {
-            uint32_t n = pairEight(out, v[0]);
-            n += pairEight(out + n, v[1]);
-            n += pairEight(out + n, v[2]);
-            n += pairEight(out + n, v[3]);
+            const uint32_t n = pairSixteen(out, v[0], v[1]);
             s += 32;
-            d += n;
+            d += n + pairSixteen(out + n, v[2], v[3]);
             continue;
         }
         // Any other chunk without surrogates by table shuffles of eight units in any mix of
@@ -511,8 +542,7 @@ UtfCursor chunkRun16To8(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, ui
             continue;
         }
         if (_mm_testz_si128(half, _mm_set1_epi16(static_cast<short>(0xF800)))) {
-            const uint32_t n = pairEight(out, v[0]);
-            d += n + pairEight(out + n, v[1]);
+            d += pairSixteen(out, v[0], v[1]);
             s += 16;
             continue;
         }
