@@ -346,8 +346,9 @@ inline uint32_t pairSixteen(uint8_t* pOut, __m128i a, __m128i b) {
 // Byte shuffles for anyEight: unit i's word holds [u & 0x7F, 0x80 | last six bits, 0xE0 | top
 // four bits, 0xC0 | bits 6-10 (a two-byte form's lead) or 0x80 | bits 6-11 (a three-byte form's
 // middle byte)]; a one-byte form is byte 0, a two-byte form bytes 3, 1, a three-byte form bytes
-// 2, 3, 1. Entry by the lengths of four units, two bits each as the 16-bit lanes' byte masks
-// give them (bit 2i: unit i takes two bytes or more, bit 2i + 1: three), and the bytes packed.
+// 2, 3, 1. Entry by the classes of four units, two bits each as the 16-bit lanes' byte masks
+// give them (bit 2i: unit i is ASCII, bit 2i + 1: it takes at most two bytes), and the bytes
+// packed.
 struct WordPackTable {
     alignas(16) uint8_t shuffle[256][16];
     uint8_t len[256];
@@ -358,15 +359,15 @@ constexpr WordPackTable makeWordPackTable() {
         int p = 0;
         for (int i = 0; i < 4; ++i) {
             const int b = 4 * i;
-            if ((idx >> (2 * i + 1)) & 1) {
-                t.shuffle[idx][p++] = static_cast<uint8_t>(b + 2);
-                t.shuffle[idx][p++] = static_cast<uint8_t>(b + 3);
-                t.shuffle[idx][p++] = static_cast<uint8_t>(b + 1);
-            } else if ((idx >> (2 * i)) & 1) {
+            if ((idx >> (2 * i)) & 1) {
+                t.shuffle[idx][p++] = static_cast<uint8_t>(b);
+            } else if ((idx >> (2 * i + 1)) & 1) {
                 t.shuffle[idx][p++] = static_cast<uint8_t>(b + 3);
                 t.shuffle[idx][p++] = static_cast<uint8_t>(b + 1);
             } else {
-                t.shuffle[idx][p++] = static_cast<uint8_t>(b);
+                t.shuffle[idx][p++] = static_cast<uint8_t>(b + 2);
+                t.shuffle[idx][p++] = static_cast<uint8_t>(b + 3);
+                t.shuffle[idx][p++] = static_cast<uint8_t>(b + 1);
             }
         }
         t.len[idx] = static_cast<uint8_t>(p);
@@ -376,16 +377,16 @@ constexpr WordPackTable makeWordPackTable() {
 }
 constexpr WordPackTable kWordPack = makeWordPackTable();
 
-// The length bits of kWordPack for eight units: bit 2i set unless unit i is ASCII (`oneV`), bit
-// 2i + 1 unless it takes at most two bytes (`upToTwoV`).
-inline unsigned lengthBits(__m128i oneV, __m128i upToTwoV) {
-    return ~((byteMask(oneV) & 0x5555u) | (byteMask(upToTwoV) & 0xAAAAu)) & 0xFFFFu;
+// The class bits of kWordPack for eight units: bit 2i from unit i's lane of `oneV` (ASCII), bit
+// 2i + 1 from its lane of `upToTwoV` (at most two bytes); one byte mask of the two lanes' halves.
+inline unsigned classBits(__m128i oneV, __m128i upToTwoV) {
+    return byteMask(select(_mm_set1_epi16(static_cast<short>(0xFF00)), upToTwoV, oneV));
 }
 
-// Stores the words of eight units (`low`: bytes 0-1, `high`: bytes 2-3) packed by their length
+// Stores the words of eight units (`low`: bytes 0-1, `high`: bytes 2-3) packed by their class
 // bits; the stores reach up to 28 bytes from pOut. Returns the bytes packed.
-inline uint32_t packWords(uint8_t* pOut, __m128i low, __m128i high, unsigned lengths) {
-    const unsigned i0 = lengths & 0xFF, i1 = lengths >> 8;
+inline uint32_t packWords(uint8_t* pOut, __m128i low, __m128i high, unsigned classes) {
+    const unsigned i0 = classes & 0xFF, i1 = classes >> 8;
     storeBlock(pOut, _mm_shuffle_epi8(_mm_unpacklo_epi16(low, high), loadBlock(kWordPack.shuffle[i0])));
     const uint32_t n0 = kWordPack.len[i0];
     storeBlock(pOut + n0, _mm_shuffle_epi8(_mm_unpackhi_epi16(low, high), loadBlock(kWordPack.shuffle[i1])));
@@ -399,7 +400,7 @@ inline uint32_t anyEight(uint8_t* pOut, __m128i u, uint32_t count = 8, bool whol
     const __m128i zero = _mm_setzero_si128();
     const __m128i oneV = _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
     const __m128i upToTwoV = _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xF800))), zero);
-    const unsigned lengths = lengthBits(oneV, upToTwoV);
+    const unsigned classes = classBits(oneV, upToTwoV);
     // Low byte and last six bits: the low byte copied to both halves, masked.
     const __m128i dupLow = _mm_setr_epi8(0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14);
     const __m128i low = _mm_or_si128(_mm_and_si128(_mm_shuffle_epi8(u, dupLow), _mm_set1_epi16(0x3F7F)),
@@ -409,9 +410,9 @@ inline uint32_t anyEight(uint8_t* pOut, __m128i u, uint32_t count = 8, bool whol
     const __m128i bits = _mm_and_si128(_mm_srli_epi16(u, 4), _mm_set1_epi16(0x0FFC));
     __m128i high = _mm_or_si128(_mm_maddubs_epi16(bits, _mm_set1_epi16(0x0140)), _mm_set1_epi16(static_cast<short>(0xC0E0)));
     high = _mm_xor_si128(high, _mm_andnot_si128(upToTwoV, _mm_set1_epi16(0x4000)));
-    const uint32_t n = packWords(pOut, low, high, lengths);
+    const uint32_t n = packWords(pOut, low, high, classes);
     if (whole) return n;
-    return count + bitCount16(lengths & ((1u << (2 * count)) - 1));
+    return count + bitCount16(~classes & ((1u << (2 * count)) - 1));
 }
 
 // anyEight for eight units whose surrogates all form pairs (every high surrogate followed by a
@@ -430,7 +431,7 @@ inline uint32_t pairsEight(uint8_t* pOut, __m128i u, __m128i prev) {
     const __m128i shortV = _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xF800))), zero);
     // Surrogates count as two-byte lanes.
     const __m128i twoBytesV = _mm_or_si128(shortV, _mm_or_si128(highV, lowV));
-    const unsigned lengths = lengthBits(oneV, twoBytesV);
+    const unsigned classes = classBits(oneV, twoBytesV);
     const __m128i dupLow = _mm_setr_epi8(0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14);
     __m128i low = _mm_or_si128(_mm_and_si128(_mm_shuffle_epi8(u, dupLow), _mm_set1_epi16(0x3F7F)),
                                _mm_set1_epi16(static_cast<short>(0x8000)));
@@ -449,7 +450,7 @@ inline uint32_t pairsEight(uint8_t* pOut, __m128i u, __m128i prev) {
         _mm_set1_epi16(static_cast<short>(0x8000)));
     high = select(highV, highLead, select(lowV, lowLead, high));
     low = select(highV, highNext, low);
-    return packWords(pOut, low, high, lengths);
+    return packWords(pOut, low, high, classes);
 }
 
 // pairsEight for eight units that take at most two bytes each or are surrogates in pairs: the
