@@ -629,6 +629,33 @@ constexpr BitPositions kBitPositions = makeBitPositions();
 #endif
 
 #if OZM_UTF_SHUFFLE
+// windowRun's step for blocks of three-byte characters only, by the block's first start (0 to
+// 2): the starts, the next block's first start, the characters that start in the block and the
+// shuffle that takes their first bytes to lanes 0 to count - 1 (the other lanes zero).
+struct ThreeApart {
+    uint32_t starts, nextFirst, count;
+    alignas(16) uint8_t gather[16];
+};
+struct ThreeApartTable {
+    ThreeApart e[3];
+};
+constexpr ThreeApartTable makeThreeApartTable() {
+    ThreeApartTable t{};
+    for (uint32_t first = 0; first < 3; ++first) {
+        ThreeApart& e = t.e[first];
+        uint32_t p = first;
+        for (; p < 16; p += 3) {
+            e.starts |= 1u << p;
+            e.gather[e.count++] = static_cast<uint8_t>(p);
+        }
+        e.nextFirst = p - 16;
+        for (uint32_t j = e.count; j < 16; ++j) e.gather[j] = 0x80;
+    }
+    return t;
+}
+constexpr ThreeApartTable kThreeApartTable = makeThreeApartTable();
+constexpr const ThreeApart* kThreeApart = kThreeApartTable.e;
+
 // Decodes text of one-, two- and three-byte characters in any mix, 16 source bytes per step:
 // the characters that start in the block (at its bytes that are not continuation bytes) are
 // gathered into byte lanes, lane j the bytes of character j from three loads one byte apart, and
@@ -656,6 +683,42 @@ __attribute__((noinline)) UtfCursor windowRun(const uint8_t* pSrc, uint32_t srcL
     while (s <= srcStop && d <= dstStop) {
         const __m128i next = loadBlock(pSrc + s + 16);
         const unsigned nextStartM = ~byteMask(_mm_cmplt_epi8(next, contLimit)) & 0xFFFF;
+        // Three-byte characters only (kana, CJK ideographs): the starts three apart from the
+        // block's first start, the last one ending at the next block's first start, every start
+        // a lead 0xE0-0xEF and no 0xE0 before 0x80-0x9F. Their bytes are gathered by a fixed
+        // shuffle of the three loads and decoded without the length steps below.
+        const uint32_t first = static_cast<uint32_t>(__builtin_ctz(startM | 0x10000));
+        if (first < 3 && startM == kThreeApart[first].starts &&
+            static_cast<uint32_t>(__builtin_ctz(nextStartM | 0x10000)) == kThreeApart[first].nextFirst) {
+            const __m128i v1 = loadBlock(pSrc + s + 1), v2 = loadBlock(pSrc + s + 2);
+            const unsigned leadM = byteMask(_mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xF0))),
+                                                           _mm_set1_epi8(static_cast<char>(0xE0))));
+            const unsigned overlongM = byteMask(_mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xE0))),
+                                                              _mm_cmplt_epi8(v1, _mm_set1_epi8(static_cast<char>(0xA0)))));
+            if ((leadM & startM) == startM && (overlongM & startM) == 0) {
+                const __m128i gather = loadBlock(kThreeApart[first].gather);
+                const __m128i b0 = _mm_shuffle_epi8(v, gather);
+                const __m128i c1 = _mm_and_si128(_mm_shuffle_epi8(v1, gather), _mm_set1_epi8(0x3F));
+                const __m128i c2 = _mm_and_si128(_mm_shuffle_epi8(v2, gather), _mm_set1_epi8(0x3F));
+                const __m128i high = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(b0, 4), _mm_set1_epi8(static_cast<char>(0xF0))),
+                                                  _mm_srli_epi16(_mm_and_si128(c1, _mm_set1_epi8(0x3C)), 2));
+                const __m128i low = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(c1, 6), _mm_set1_epi8(static_cast<char>(0xC0))), c2);
+                uint16_t* out = pDst + d;
+                if (bigEndian) {
+                    storeBlock(out, _mm_unpacklo_epi8(high, low));
+                    storeBlock(out + 8, _mm_unpackhi_epi8(high, low));
+                } else {
+                    storeBlock(out, _mm_unpacklo_epi8(low, high));
+                    storeBlock(out + 8, _mm_unpackhi_epi8(low, high));
+                }
+                s += 16;
+                d += kThreeApart[first].count;
+                asciiBlocks = 0;
+                v = next;
+                startM = nextStartM;
+                continue;
+            }
+        }
         // Lane j: the start of character j; the lanes from `count` on: the next block's first
         // start (16 to 32), which the last character must end at.
         const uint32_t lowCount = kBitPositions.count[startM & 0xFF];
