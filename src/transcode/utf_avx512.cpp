@@ -330,6 +330,20 @@ UtfCursor utf16To8Wide(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uin
         if (upToTwo == ~0u) {
             d += pairBlock(out, u, ascii);
             s += 32;
+            // Text of one- and two-byte forms (Latin, Cyrillic, Greek...) goes on block after
+            // block, ASCII blocks among them narrowed.
+            while (srcLen - s >= kBlockSource && dstLen - d >= kBlockRoom) {
+                const __m512i v = loadUnits<bigEndian>(pSrc + s);
+                const uint32_t asciiV = _mm512_cmplt_epu16_mask(v, _mm512_set1_epi16(0x80));
+                if (asciiV == ~0u) {
+                    narrowAscii(pDst + d, v);
+                    d += 32;
+                } else {
+                    if (_mm512_cmpge_epu16_mask(v, _mm512_set1_epi16(0x800)) != 0) break;
+                    d += pairBlock(pDst + d, v, asciiV);
+                }
+                s += 32;
+            }
             continue;
         }
         const __m512i top6 = _mm512_and_si512(u, _mm512_set1_epi16(static_cast<short>(0xFC00)));
