@@ -221,6 +221,9 @@ inline __m128i packBy(__m128i v, const uint8_t* control) {
 // pairs; the loop keeps 48 units and 160 bytes of room ahead (see the stores below).
 constexpr uint32_t kBlockSource = 48, kBlockRoom = 160;
 
+// Spreads four 8-bit table rows into 16-bit fields, each times 16 (the row's byte offset).
+constexpr uint64_t kRowFields = 0x0FF00FF00FF00FF0ull;
+
 // The forms of 32 units below U+0800 (`ascii`: the ASCII ones) at pOut, eight units per table
 // shuffle; returns the bytes. Each 16-byte store may reach 8 bytes past the forms it holds; the
 // next store, or the output after the block, covers them.
@@ -229,11 +232,12 @@ inline uint32_t pairBlock(uint8_t* pOut, __m512i u, uint32_t ascii) {
     const __m512i cont = _mm512_and_si512(_mm512_slli_epi16(u, 8), _mm512_set1_epi16(0x3F00));
     const __m512i two = _mm512_ternarylogic_epi32(_mm512_set1_epi16(static_cast<short>(0x80C0)), _mm512_srli_epi16(u, 6), cont, 0xFE);
     const __m512i forms = _mm512_mask_blend_epi16(ascii, two, u);
-    const uint32_t twoM = ~ascii;
+    // The four rows' byte offsets in the table, 16 bits each.
+    const uint64_t rows = _pdep_u64(~ascii, kRowFields);
     uint32_t off = 0;
     for (int k = 0; k < 4; ++k) {
-        const uint32_t row = (twoM >> (8 * k)) & 0xFF;
-        store16(pOut + off, packBy(lane128(forms, k), kPairPack.shuffle[row]));
+        const uint32_t row = static_cast<uint16_t>(rows >> (16 * k));
+        store16(pOut + off, packBy(lane128(forms, k), &kPairPack.shuffle[0][0] + row));
         off += 8 + static_cast<uint32_t>(_mm_popcnt_u32(row));
     }
     return off;
@@ -273,15 +277,24 @@ inline uint32_t anyBlock(uint8_t* pOut, __m512i u, uint32_t count, uint32_t asci
     // units 8k + 4 to 8k + 7.
     const __m512i evens = _mm512_unpacklo_epi16(first, last), odds = _mm512_unpackhi_epi16(first, last);
     const uint64_t lengths = _pdep_u64(~ascii, 0x5555555555555555ull) | _pdep_u64(three, 0xAAAAAAAAAAAAAAAAull);
+    const uint8_t* table = &kQuadPack.shuffle[0][0];
+    if (count == 32) {
+        const uint64_t rows[2] = {_pdep_u64(lengths, kRowFields), _pdep_u64(lengths >> 32, kRowFields)};
+        uint32_t off = 0;
+        for (int g = 0; g < 8; ++g) {
+            const uint32_t row = static_cast<uint16_t>(rows[g / 4] >> (16 * (g % 4)));
+            store16(pOut + off, packBy(lane128(g & 1 ? odds : evens, g / 2), table + row));
+            off += 4 + static_cast<uint32_t>(_mm_popcnt_u32(row));
+        }
+        return off;
+    }
     const uint32_t groups = (count + 3) / 4;
     uint32_t off = 0;
-    for (uint32_t g = 0; g < 8; ++g) {
-        if (g == groups) break;
+    for (uint32_t g = 0; g < groups; ++g) {
         const uint32_t row = static_cast<uint32_t>(lengths >> (8 * g)) & 0xFF;
-        store16(pOut + off, packBy(lane128(g & 1 ? odds : evens, static_cast<int>(g / 2)), kQuadPack.shuffle[row]));
+        store16(pOut + off, packBy(lane128(g & 1 ? odds : evens, static_cast<int>(g / 2)), table + 16 * row));
         off += 4 + static_cast<uint32_t>(_mm_popcnt_u32(row));
     }
-    if (count == 32) return off;
     return count + static_cast<uint32_t>(_mm_popcnt_u64(_bzhi_u64(lengths, 2 * count)));
 }
 
