@@ -234,13 +234,16 @@ inline uint32_t pairBlock(uint8_t* pOut, __m512i u, uint32_t ascii) {
     const __m512i forms = _mm512_mask_blend_epi16(ascii, two, u);
     // The four rows' byte offsets in the table, 16 bits each.
     const uint64_t rows = _pdep_u64(~ascii, kRowFields);
-    uint32_t off = 0;
-    for (int k = 0; k < 4; ++k) {
-        const uint32_t row = static_cast<uint16_t>(rows >> (16 * k));
-        store16(pOut + off, packBy(lane128(forms, k), &kPairPack.shuffle[0][0] + row));
-        off += 8 + static_cast<uint32_t>(_mm_popcnt_u32(row));
-    }
-    return off;
+    const uint8_t* table = &kPairPack.shuffle[0][0];
+    // Each group's offset from the bits before it, so that no store waits on the one before.
+    const uint32_t off1 = 8 + static_cast<uint32_t>(_mm_popcnt_u64(rows & 0xFFFF));
+    const uint32_t off2 = 16 + static_cast<uint32_t>(_mm_popcnt_u64(rows & 0xFFFFFFFF));
+    const uint32_t off3 = 24 + static_cast<uint32_t>(_mm_popcnt_u64(rows & 0xFFFFFFFFFFFFull));
+    store16(pOut, packBy(lane128(forms, 0), table + (rows & 0xFFFF)));
+    store16(pOut + off1, packBy(lane128(forms, 1), table + ((rows >> 16) & 0xFFFF)));
+    store16(pOut + off2, packBy(lane128(forms, 2), table + ((rows >> 32) & 0xFFFF)));
+    store16(pOut + off3, packBy(lane128(forms, 3), table + (rows >> 48)));
+    return 32 + static_cast<uint32_t>(_mm_popcnt_u64(rows));
 }
 
 // The forms of the first `count` (1 to 32) of 32 units without lone surrogates (a high one is
@@ -345,18 +348,24 @@ UtfCursor utf16To8Wide(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uin
             s += 32;
             // Text of one- and two-byte forms (Latin, Cyrillic, Greek...) goes on block after
             // block, ASCII blocks among them narrowed.
-            while (srcLen - s >= kBlockSource && dstLen - d >= kBlockRoom) {
-                const __m512i v = loadUnits<bigEndian>(pSrc + s);
+            const uint16_t* in = pSrc + s;
+            uint8_t* to = pDst + d;
+            const uint16_t* const inLast = pSrc + srcLen - kBlockSource;
+            const uint8_t* const toLast = pDst + dstLen - kBlockRoom;
+            while (in <= inLast && to <= toLast) {
+                const __m512i v = loadUnits<bigEndian>(in);
                 const uint32_t asciiV = _mm512_cmplt_epu16_mask(v, _mm512_set1_epi16(0x80));
                 if (asciiV == ~0u) {
-                    narrowAscii(pDst + d, v);
-                    d += 32;
+                    narrowAscii(to, v);
+                    to += 32;
                 } else {
                     if (_mm512_cmpge_epu16_mask(v, _mm512_set1_epi16(0x800)) != 0) break;
-                    d += pairBlock(pDst + d, v, asciiV);
+                    to += pairBlock(to, v, asciiV);
                 }
-                s += 32;
+                in += 32;
             }
+            s = static_cast<uint32_t>(in - pSrc);
+            d = static_cast<uint32_t>(to - pDst);
             continue;
         }
         const __m512i top6 = _mm512_and_si512(u, _mm512_set1_epi16(static_cast<short>(0xFC00)));
