@@ -283,13 +283,13 @@ inline uint32_t anyBlock(uint8_t* pOut, __m512i u, uint32_t count, uint32_t asci
     const uint8_t* table = &kQuadPack.shuffle[0][0];
     if (count == 32) {
         const uint64_t rows[2] = {_pdep_u64(lengths, kRowFields), _pdep_u64(lengths >> 32, kRowFields)};
-        uint32_t off = 0;
+        // Each group's offset from the bits before it, so that no store waits on the one before.
         for (int g = 0; g < 8; ++g) {
-            const uint32_t row = static_cast<uint16_t>(rows[g / 4] >> (16 * (g % 4)));
+            const uint32_t row = static_cast<uint32_t>((rows[g / 4] >> (16 * (g % 4))) & 0xFFFF);
+            const uint32_t off = g == 0 ? 0 : 4 * g + static_cast<uint32_t>(_mm_popcnt_u64(_bzhi_u64(lengths, 8 * g)));
             store16(pOut + off, packBy(lane128(g & 1 ? odds : evens, g / 2), table + row));
-            off += 4 + static_cast<uint32_t>(_mm_popcnt_u32(row));
         }
-        return off;
+        return 32 + static_cast<uint32_t>(_mm_popcnt_u64(lengths));
     }
     const uint32_t groups = (count + 3) / 4;
     uint32_t off = 0;
