@@ -292,11 +292,10 @@ inline uint32_t anyBlock(uint8_t* pOut, __m512i u, uint32_t count, uint32_t asci
         return 32 + static_cast<uint32_t>(_mm_popcnt_u64(lengths));
     }
     const uint32_t groups = (count + 3) / 4;
-    uint32_t off = 0;
     for (uint32_t g = 0; g < groups; ++g) {
         const uint32_t row = static_cast<uint32_t>(lengths >> (8 * g)) & 0xFF;
+        const uint32_t off = 4 * g + static_cast<uint32_t>(_mm_popcnt_u64(_bzhi_u64(lengths, 8 * g)));
         store16(pOut + off, packBy(lane128(g & 1 ? odds : evens, static_cast<int>(g / 2)), table + 16 * row));
-        off += 4 + static_cast<uint32_t>(_mm_popcnt_u32(row));
     }
     return count + static_cast<uint32_t>(_mm_popcnt_u64(_bzhi_u64(lengths, 2 * count)));
 }
