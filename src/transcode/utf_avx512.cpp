@@ -11,6 +11,7 @@
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 #include <immintrin.h>
+#include <string.h>
 
 #include "frame/units.h"
 #include "transcode/utf.h"
@@ -81,9 +82,9 @@ inline uint32_t storeKept(uint16_t* pOut, __m256i values, __mmask16 keep) {
 // One step over the 64 bytes v from p (not all ASCII), whose leads are of `kind` bytes at most
 // (2, 3 or 4; no byte from 0xE0 up for 2, none from 0xF0 up for 3): converts the characters the
 // masks prove regular to out, n units. Returns the bytes taken, 0 when the first character is
-// not proven (it takes a rule step).
+// not proven (it takes a rule step); `whole` when all 64 are regular (see wholeStep).
 template <bool bigEndian, int kind>
-inline uint32_t decodeStep(const uint8_t* p, __m512i v, uint64_t nonAscii, uint16_t* out, uint32_t& n) {
+inline uint32_t decodeStep(const uint8_t* p, __m512i v, uint64_t nonAscii, uint32_t whole, uint16_t* out, uint32_t& n) {
     // Classes by compares: 0x80-0xBF continuation, 0xC2-0xDF two-byte lead, 0xE0-0xEF
     // three-byte lead, 0xF0-0xF7 four-byte lead; 0x80-0x9F and 0x80-0x8F the continuations
     // that make an 0xE0 and an 0xF0 form overlong.
@@ -106,20 +107,27 @@ inline uint32_t decodeStep(const uint8_t* p, __m512i v, uint64_t nonAscii, uint1
     const uint64_t longer = lead3 | lead4;
     const uint64_t announced = ((lead2 | longer) << 1) | (longer << 2) | (lead4 << 3);
     const uint64_t bad = (nonAscii & ~(cont | lead2 | longer)) | (cont ^ announced) | overlong;
-    const uint32_t first = bad == 0 ? 64 : static_cast<uint32_t>(_tzcnt_u64(bad));
-    if (first == 0) return 0;
-    uint64_t starts = ~cont & _bzhi_u64(~0ull, first);
-    // The last character before `first` is taken when it ends there (or at the end of the 64
-    // bytes); else the step ends where it starts.
-    const uint32_t last = 63 - static_cast<uint32_t>(__builtin_clzll(starts));
-    const uint32_t lastLen = 1 + static_cast<uint32_t>((lead2 | longer) >> last & 1) + static_cast<uint32_t>(longer >> last & 1) +
-                             static_cast<uint32_t>(lead4 >> last & 1);
-    const uint32_t taken = last + lastLen == first ? first : last;
-    starts = _bzhi_u64(starts, taken);
+    uint32_t taken = whole;
+    if (bad != 0) {
+        const uint32_t first = static_cast<uint32_t>(_tzcnt_u64(bad));
+        if (first == 0) return 0;
+        // The last character before `first` is taken when it ends there; else the step ends
+        // where it starts.
+        const uint64_t before = ~cont & _bzhi_u64(~0ull, first);
+        const uint32_t last = 63 - static_cast<uint32_t>(__builtin_clzll(before));
+        const uint32_t lastLen = 1 + static_cast<uint32_t>((lead2 | longer) >> last & 1) + static_cast<uint32_t>(longer >> last & 1) +
+                                 static_cast<uint32_t>(lead4 >> last & 1);
+        taken = last + lastLen == first ? first : last;
+    }
+    uint64_t starts = _bzhi_u64(~cont, taken);
     const uint64_t ascii = ~nonAscii;
     // The lanes kept: each character's first byte, and the byte after a four-byte lead.
     const uint64_t pairs = starts & lead4;
     const uint64_t keep = starts | (pairs << 1);
+    // Each quarter's output offset from the lanes kept before it, so that no store waits on the
+    // one before.
+    const uint32_t at[4] = {0, static_cast<uint32_t>(_mm_popcnt_u64(keep & 0xFFFF)), static_cast<uint32_t>(_mm_popcnt_u64(keep & 0xFFFFFFFF)),
+                            static_cast<uint32_t>(_mm_popcnt_u64(keep & 0xFFFFFFFFFFFFull))};
     for (int half = 0; half < 2; ++half) {
         const uint32_t shift = 32 * half;
         if ((keep >> shift) == 0) break;
@@ -133,9 +141,10 @@ inline uint32_t decodeStep(const uint8_t* p, __m512i v, uint64_t nonAscii, uint1
                                                         : valuesAt<true>(p + shift, asciiM, lead2M, pairM, afterM);
         }
         const uint32_t m = static_cast<uint32_t>(keep >> shift);
-        n += storeKept<bigEndian>(out + n, _mm512_castsi512_si256(values), static_cast<__mmask16>(m));
-        n += storeKept<bigEndian>(out + n, _mm512_extracti64x4_epi64(values, 1), static_cast<__mmask16>(m >> 16));
+        storeKept<bigEndian>(out + n + at[2 * half], _mm512_castsi512_si256(values), static_cast<__mmask16>(m));
+        storeKept<bigEndian>(out + n + at[2 * half + 1], _mm512_extracti64x4_epi64(values, 1), static_cast<__mmask16>(m >> 16));
     }
+    n += static_cast<uint32_t>(_mm_popcnt_u64(keep));
     return taken;
 }
 
@@ -150,6 +159,19 @@ inline void widenAscii(uint16_t* pOut, __m512i v) {
     }
     _mm512_storeu_si512(pOut, lo);
     _mm512_storeu_si512(pOut + 32, hi);
+}
+
+// The bytes a step takes when all 64 bytes from p are regular: all but those of a character cut
+// by the step's end, which the last three bytes tell. Known from them alone, the next step's
+// start does not wait for the step's masks (a step that is not all regular finds its own).
+inline uint32_t wholeStep(const uint8_t* p) {
+    uint32_t last4;
+    memcpy(&last4, p + 60, 4);
+    // Of a regular step at most one holds: a lead last, a three- or four-byte lead second to
+    // last, a four-byte lead third to last.
+    const uint32_t cut = static_cast<uint32_t>((last4 >> 24) >= 0xC0) | (static_cast<uint32_t>(((last4 >> 16) & 0xFF) >= 0xE0) << 1) |
+                         (static_cast<uint32_t>(((last4 >> 8) & 0xFF) >= 0xF0) * 3);
+    return 64 - cut;
 }
 
 template <bool bigEndian>
@@ -183,10 +205,11 @@ UtfCursor utf8To16Wide(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uin
         // The fewest classes the step holds: up to two-byte, three-byte or four-byte leads.
         const uint64_t fromE0 = _mm512_cmpge_epu8_mask(v, _mm512_set1_epi8(static_cast<char>(0xE0)));
         uint32_t n = 0;
-        const uint32_t taken = fromE0 == 0 ? decodeStep<bigEndian, 2>(pSrc + s, v, nonAscii, out, n)
+        const uint32_t whole = wholeStep(pSrc + s);
+        const uint32_t taken = fromE0 == 0 ? decodeStep<bigEndian, 2>(pSrc + s, v, nonAscii, whole, out, n)
                                : _mm512_cmpge_epu8_mask(v, _mm512_set1_epi8(static_cast<char>(0xF0))) == 0
-                                   ? decodeStep<bigEndian, 3>(pSrc + s, v, nonAscii, out, n)
-                                   : decodeStep<bigEndian, 4>(pSrc + s, v, nonAscii, out, n);
+                                   ? decodeStep<bigEndian, 3>(pSrc + s, v, nonAscii, whole, out, n)
+                                   : decodeStep<bigEndian, 4>(pSrc + s, v, nonAscii, whole, out, n);
         if (taken == 0) {
             const UtfCursor next = utf8To16Steps(pSrc, srcLen, pDst, dstLen, bigEndian, UtfCursor{s, d}, s + 1);
             if (next.src == s) return next;  // a pair that does not fit
