@@ -753,8 +753,8 @@ TEST(ConvertUtfFeature, AskedOncePerCall) {
             EXPECT_EQ(ozmtest::coreCalls().featureQueries, 1);
         }
     }
-    // The kernel level: once per UTF-8 to UTF-16 call after a yes (where wider kernels are
-    // built), never after a no; UTF-16 to UTF-8 has no wider kernel and never asks.
+    // The kernel level: once per call after a yes (where wider kernels are built), never after a
+    // no.
     for (const ozmtest::Feature answer : {ozmtest::Feature::Zero, ozmtest::Feature::NonZero}) {
         core.feature(answer);
         const int levelQueries = answer == ozmtest::Feature::NonZero && OZM_WIDE ? 1 : 0;
@@ -767,7 +767,7 @@ TEST(ConvertUtfFeature, AskedOncePerCall) {
         d = 16;
         ozmtest::resetCoreCalls();
         EXPECT_EQ(ozmsConvertUTF_16u8u(units, &s, out8, &d, 0), ozmOk);
-        EXPECT_EQ(ozmtest::coreCalls().levelQueries, 0);
+        EXPECT_EQ(ozmtest::coreCalls().levelQueries, levelQueries);
         EXPECT_EQ(ozmtest::coreCalls().featureQueries, 1);
     }
     core.feature(ozmtest::Feature::Real);
