@@ -8,7 +8,8 @@
 //   one two-byte character (Latin text) in one step; otherwise the run of one kind that the block
 //   starts with (ASCII, two-byte, or non-overlong three-byte characters) up to its end. With byte
 //   shuffles, text of ASCII and two-byte characters goes in chunks of 64 bytes (pairRun), and
-//   text with three-byte characters 16 bytes per step in any mix (windowRun).
+//   text with three-byte characters 16 bytes per step in any mix (windowRun; a block of
+//   three-byte characters only by a fixed shuffle).
 // - UTF-16 to UTF-8: 16 or 32 ASCII units are narrowed whole, 16 units with one two-byte
 //   character (Latin text) in one step; otherwise each of 8 units up to the first surrogate is
 //   encoded in its lane and the lanes are packed by offsets from a prefix sum of their lengths;
