@@ -86,18 +86,31 @@ void runSz(benchmark::State& state, bool avx512, Kernel kernel) {
     }
     runPeer<uint8_t>(state, kernel);
 }
-void BM_sz_order_haswell(benchmark::State& s) {
-    runSz(s, false, [](const uint8_t* a, const uint8_t* b, size_t n) { return (int)sz_order_haswell((sz_cptr_t)a, n, (sz_cptr_t)b, n); });
+// StringZilla's kernels are header functions: called by name they would be inlined into the timed
+// loop. They are called through a pointer the compiler cannot see through, as a library call is
+// (ozmbq's through its entry, glibc's through the PLT).
+using SzOrder = sz_ordering_t (*)(sz_cptr_t, sz_size_t, sz_cptr_t, sz_size_t);
+using SzEqual = sz_bool_t (*)(sz_cptr_t, sz_cptr_t, sz_size_t);
+template <SzOrder Kernel>
+void szOrder(benchmark::State& s, bool avx512) {
+    runSz(s, avx512, [](const uint8_t* a, const uint8_t* b, size_t n) {
+        SzOrder kernel = Kernel;
+        benchmark::DoNotOptimize(kernel);
+        return (int)kernel((sz_cptr_t)a, n, (sz_cptr_t)b, n);
+    });
 }
-void BM_sz_order_skylake(benchmark::State& s) {
-    runSz(s, true, [](const uint8_t* a, const uint8_t* b, size_t n) { return (int)sz_order_skylake((sz_cptr_t)a, n, (sz_cptr_t)b, n); });
+template <SzEqual Kernel>
+void szEqual(benchmark::State& s, bool avx512) {
+    runSz(s, avx512, [](const uint8_t* a, const uint8_t* b, size_t n) {
+        SzEqual kernel = Kernel;
+        benchmark::DoNotOptimize(kernel);
+        return (int)kernel((sz_cptr_t)a, (sz_cptr_t)b, n);
+    });
 }
-void BM_sz_equal_haswell(benchmark::State& s) {
-    runSz(s, false, [](const uint8_t* a, const uint8_t* b, size_t n) { return (int)sz_equal_haswell((sz_cptr_t)a, (sz_cptr_t)b, n); });
-}
-void BM_sz_equal_skylake(benchmark::State& s) {
-    runSz(s, true, [](const uint8_t* a, const uint8_t* b, size_t n) { return (int)sz_equal_skylake((sz_cptr_t)a, (sz_cptr_t)b, n); });
-}
+void BM_sz_order_haswell(benchmark::State& s) { szOrder<sz_order_haswell>(s, false); }
+void BM_sz_order_skylake(benchmark::State& s) { szOrder<sz_order_skylake>(s, true); }
+void BM_sz_equal_haswell(benchmark::State& s) { szEqual<sz_equal_haswell>(s, false); }
+void BM_sz_equal_skylake(benchmark::State& s) { szEqual<sz_equal_skylake>(s, true); }
 BENCHMARK(BM_sz_order_haswell)->Apply(sizes);
 BENCHMARK(BM_sz_order_skylake)->Apply(sizes);
 BENCHMARK(BM_sz_equal_haswell)->Apply(sizes);

@@ -1,30 +1,86 @@
-// ozmsCompare_*, ozmsEqual_*: argument checks, then one kernel of the level granted.
+// ozmsCompare_*, ozmsEqual_*: argument checks, then inputs of at most 64 bytes inline at every
+// level, longer ones by the kernel of the level granted, asked once per call.
 #include "case/compare.h"
+#include "case/compare_short.h"
+#include "frame/attributes.h"
 #include "frame/core.h"
 
 #include "entry_decls.h"
 #include "frame/entry.h"
 
+namespace {
+
+// Longer inputs: the level's kernel, in a function of its own that the export jumps to, so that
+// the short path saves no registers for the level query.
+template <typename Unit>
+OZM_NOINLINE ozmStatus compareLong(const Unit* a, const Unit* b, int32_t n, int32_t* pResult) {
+    if (sizeof(Unit) == 1)
+        *pResult = OZM_BY_LEVEL(ozm::compare_8u)(reinterpret_cast<const uint8_t*>(a), reinterpret_cast<const uint8_t*>(b), n);
+    else
+        *pResult = OZM_BY_LEVEL(ozm::compare_16u)(reinterpret_cast<const uint16_t*>(a), reinterpret_cast<const uint16_t*>(b), n);
+    return ozmOk;
+}
+
+template <typename Unit>
+OZM_NOINLINE ozmStatus equalLong(const Unit* a, const Unit* b, int32_t n, int32_t* pResult) {
+    if (sizeof(Unit) == 1)
+        *pResult = OZM_BY_LEVEL(ozm::equal_8u)(reinterpret_cast<const uint8_t*>(a), reinterpret_cast<const uint8_t*>(b), n);
+    else
+        *pResult = OZM_BY_LEVEL(ozm::equal_16u)(reinterpret_cast<const uint16_t*>(a), reinterpret_cast<const uint16_t*>(b), n);
+    return ozmOk;
+}
+
+// True when n units fit the inline short path (x86 only: the portable build has no short path).
+template <typename Unit>
+inline bool isShort(int32_t n) {
+#if OZM_X86
+    return n <= ozm::shortcompare::kMaxBytes / static_cast<int32_t>(sizeof(Unit));
+#else
+    (void)n;
+    return false;
+#endif
+}
+
+template <typename Unit>
+inline ozmStatus compareUnits(const Unit* a, const Unit* b, int32_t len, int32_t* pResult) {
+    const ozmStatus status = ozm::compareChecks(a, b, len, pResult);
+    if (status != ozmOk) return status;
+#if OZM_X86
+    if (isShort<Unit>(len)) {
+        *pResult = ozm::shortcompare::compare(a, b, len);
+        return ozmOk;
+    }
+#endif
+    return compareLong(a, b, len, pResult);
+}
+
+template <typename Unit>
+inline ozmStatus equalUnits(const Unit* a, const Unit* b, int32_t len, int32_t* pResult) {
+    const ozmStatus status = ozm::compareChecks(a, b, len, pResult);
+    if (status != ozmOk) return status;
+#if OZM_X86
+    if (isShort<Unit>(len)) {
+        *pResult = ozm::shortcompare::equal(a, b, len);
+        return ozmOk;
+    }
+#endif
+    return equalLong(a, b, len, pResult);
+}
+
+}  // namespace
+
 OZM_DEFINE(ozmStatus, ozmsCompare_8u)(const uint8_t* pSrc1, const uint8_t* pSrc2, int32_t len, int32_t* pResult) {
-    return ozm::checkedCompare(pSrc1, pSrc2, len, pResult, [](const uint8_t* a, const uint8_t* b, int32_t n) {
-        return OZM_BY_LEVEL(ozm::compare_8u)(a, b, n);
-    });
+    return compareUnits(pSrc1, pSrc2, len, pResult);
 }
 
 OZM_DEFINE(ozmStatus, ozmsCompare_16u)(const uint16_t* pSrc1, const uint16_t* pSrc2, int32_t len, int32_t* pResult) {
-    return ozm::checkedCompare(pSrc1, pSrc2, len, pResult, [](const uint16_t* a, const uint16_t* b, int32_t n) {
-        return OZM_BY_LEVEL(ozm::compare_16u)(a, b, n);
-    });
+    return compareUnits(pSrc1, pSrc2, len, pResult);
 }
 
 OZM_DEFINE(ozmStatus, ozmsEqual_8u)(const uint8_t* pSrc1, const uint8_t* pSrc2, int32_t len, int32_t* pResult) {
-    return ozm::checkedCompare(pSrc1, pSrc2, len, pResult, [](const uint8_t* a, const uint8_t* b, int32_t n) {
-        return OZM_BY_LEVEL(ozm::equal_8u)(a, b, n);
-    });
+    return equalUnits(pSrc1, pSrc2, len, pResult);
 }
 
 OZM_DEFINE(ozmStatus, ozmsEqual_16u)(const uint16_t* pSrc1, const uint16_t* pSrc2, int32_t len, int32_t* pResult) {
-    return ozm::checkedCompare(pSrc1, pSrc2, len, pResult, [](const uint16_t* a, const uint16_t* b, int32_t n) {
-        return OZM_BY_LEVEL(ozm::equal_16u)(a, b, n);
-    });
+    return equalUnits(pSrc1, pSrc2, len, pResult);
 }
