@@ -10,23 +10,22 @@
 
 namespace {
 
-// Longer inputs: the level's kernel, in a function of its own that the export jumps to, so that
-// the short path saves no registers for the level query.
+// Longer inputs: the level's kernel, asked once, in a function of its own that the export jumps
+// to, so that the short path saves no registers for the level query.
+inline int32_t compareByLevel(const uint8_t* a, const uint8_t* b, int32_t n) { return OZM_BY_LEVEL(ozm::compare_8u)(a, b, n); }
+inline int32_t compareByLevel(const uint16_t* a, const uint16_t* b, int32_t n) { return OZM_BY_LEVEL(ozm::compare_16u)(a, b, n); }
+inline int32_t equalByLevel(const uint8_t* a, const uint8_t* b, int32_t n) { return OZM_BY_LEVEL(ozm::equal_8u)(a, b, n); }
+inline int32_t equalByLevel(const uint16_t* a, const uint16_t* b, int32_t n) { return OZM_BY_LEVEL(ozm::equal_16u)(a, b, n); }
+
 template <typename Unit>
 OZM_NOINLINE ozmStatus compareLong(const Unit* a, const Unit* b, int32_t n, int32_t* pResult) {
-    if (sizeof(Unit) == 1)
-        *pResult = OZM_BY_LEVEL(ozm::compare_8u)(reinterpret_cast<const uint8_t*>(a), reinterpret_cast<const uint8_t*>(b), n);
-    else
-        *pResult = OZM_BY_LEVEL(ozm::compare_16u)(reinterpret_cast<const uint16_t*>(a), reinterpret_cast<const uint16_t*>(b), n);
+    *pResult = compareByLevel(a, b, n);
     return ozmOk;
 }
 
 template <typename Unit>
 OZM_NOINLINE ozmStatus equalLong(const Unit* a, const Unit* b, int32_t n, int32_t* pResult) {
-    if (sizeof(Unit) == 1)
-        *pResult = OZM_BY_LEVEL(ozm::equal_8u)(reinterpret_cast<const uint8_t*>(a), reinterpret_cast<const uint8_t*>(b), n);
-    else
-        *pResult = OZM_BY_LEVEL(ozm::equal_16u)(reinterpret_cast<const uint16_t*>(a), reinterpret_cast<const uint16_t*>(b), n);
+    *pResult = equalByLevel(a, b, n);
     return ozmOk;
 }
 

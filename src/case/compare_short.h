@@ -87,12 +87,12 @@ static inline int32_t equalBytes(const uint8_t* a, const uint8_t* b, size_t n) {
 using Results = ByteCompare<firstDifference>;
 
 static inline int32_t compare(const uint8_t* a, const uint8_t* b, int32_t len) { return Results::compare8(a, b, len); }
-static inline int32_t compare(const uint16_t* a, const uint16_t* b, int32_t len) { return Results::compare16(a, b, len); }
-static inline int32_t equal(const uint8_t* a, const uint8_t* b, int32_t len) {
-    return equalBytes(a, b, static_cast<size_t>(len));
+static inline int32_t compare(const uint16_t* a, const uint16_t* b, int32_t len) {
+    return Results::compare16(a, b, len);
 }
+static inline int32_t equal(const uint8_t* a, const uint8_t* b, int32_t len) { return equalBytes(a, b, size_t(len)); }
 static inline int32_t equal(const uint16_t* a, const uint16_t* b, int32_t len) {
-    return equalBytes(reinterpret_cast<const uint8_t*>(a), reinterpret_cast<const uint8_t*>(b), static_cast<size_t>(len) * 2);
+    return equalBytes(reinterpret_cast<const uint8_t*>(a), reinterpret_cast<const uint8_t*>(b), size_t(len) * 2);
 }
 
 }  // namespace shortcompare
