@@ -28,7 +28,10 @@ static inline void movePair(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
 
 // True for the counts of 16 to 64 bytes, which moveBlocks and zeroBlocks handle; counts below 1
 // are not among them.
-static inline bool inBlocks(int32_t len) { return static_cast<uint32_t>(len - 16) <= static_cast<uint32_t>(kMaxBytes - 16); }
+static inline bool inBlocks(int32_t len) {
+    // Unsigned: a negative count wraps far above the range instead of overflowing.
+    return static_cast<uint32_t>(len) - 16u <= static_cast<uint32_t>(kMaxBytes - 16);
+}
 
 // len is 16 to 64. More than 32 bytes is the straight path: the taken branches, not the
 // instructions, bound such a short call.

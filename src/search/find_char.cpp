@@ -53,7 +53,7 @@ template <typename Unit>
 inline ozmStatus checkedForward(const Unit* pSrc, int32_t len, Unit ch, int32_t* pIndex) {
     if (pSrc == nullptr || pIndex == nullptr) return ozmErrNullPtr;
 #if OZM_X86
-    if (__builtin_expect(ozm::shortscan::inBlocks(len * static_cast<int32_t>(sizeof(Unit))), 1)) {
+    if (__builtin_expect(ozm::shortscan::inBlocks<Unit>(len), 1)) {
         *pIndex = ozm::shortscan::first(pSrc, len, ch);
         return ozmOk;
     }
@@ -66,7 +66,7 @@ template <typename Unit>
 inline ozmStatus checkedBackward(const Unit* pSrc, int32_t len, Unit ch, int32_t* pIndex) {
     if (pSrc == nullptr || pIndex == nullptr) return ozmErrNullPtr;
 #if OZM_X86
-    if (__builtin_expect(ozm::shortscan::inBlocks(len * static_cast<int32_t>(sizeof(Unit))), 1)) {
+    if (__builtin_expect(ozm::shortscan::inBlocks<Unit>(len), 1)) {
         *pIndex = ozm::shortscan::last(pSrc, len, ch);
         return ozmOk;
     }

@@ -66,9 +66,14 @@ static inline uint64_t matchBits(const uint8_t* b, int32_t bytes, Unit ch) {
     return head | (tail << (bytes - 4));
 }
 
-// True for the strings of 16 to 64 bytes, which matchBits reads as 16-byte blocks; a negative
-// count is not among them.
-static inline bool inBlocks(int32_t bytes) { return static_cast<uint32_t>(bytes - 16) <= static_cast<uint32_t>(kMaxBytes - 16); }
+// True for the strings of len units that hold 16 to 64 bytes, which matchBits reads as 16-byte
+// blocks. Counted in units and unsigned, so that a negative len (which wraps far above the range)
+// is never among them and nothing overflows.
+template <typename Unit>
+static inline bool inBlocks(int32_t len) {
+    constexpr uint32_t low = 16 / sizeof(Unit), span = (kMaxBytes - 16) / sizeof(Unit);
+    return static_cast<uint32_t>(len) - low <= span;
+}
 
 // Index of the first (last) unit equal to ch among len units, len * sizeof(Unit) at most 64.
 template <typename Unit>

@@ -27,6 +27,12 @@ TEST(Compare, ArgumentChecksWriteNothing) {
     EXPECT_EQ(ozmsCompare_16u(w, w, -1, &r), ozmErrLength);
     EXPECT_EQ(ozmsEqual_16u(w, w, 2, nullptr), ozmErrNullPtr);
     EXPECT_EQ(ozmsEqual_16u(w, w, -1, &r), ozmErrLength);
+    for (int32_t len : {INT32_MIN, INT32_MIN + 16, -32, -64}) {
+        EXPECT_EQ(ozmsCompare_8u(a, a, len, &r), ozmErrLength) << len;
+        EXPECT_EQ(ozmsEqual_8u(a, a, len, &r), ozmErrLength) << len;
+        EXPECT_EQ(ozmsCompare_16u(w, w, len, &r), ozmErrLength) << len;
+        EXPECT_EQ(ozmsEqual_16u(w, w, len, &r), ozmErrLength) << len;
+    }
     EXPECT_EQ(r, 77);
 }
 
