@@ -8,6 +8,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <map>
+#include <memory>
 #include <string_view>
 
 #include "case_peers.h"
@@ -20,7 +22,9 @@ namespace {
 
 using ozmbench::sizes;
 
-// Two 64-byte aligned strings of `bytes`, equal but for the last unit.
+// Two 64-byte aligned strings of `bytes`, equal but for the last unit; one pair per unit width
+// and size, made on first use and kept, so that every peer compares the same memory (the physical
+// pages behind it move an L2-sized run by 10-20 % on this machine).
 template <typename Unit>
 struct Pair {
     Unit* a;
@@ -38,9 +42,17 @@ struct Pair {
     }
 };
 
+template <typename Unit>
+const Pair<Unit>& pairOf(size_t bytes) {
+    static std::map<size_t, std::unique_ptr<Pair<Unit>>> made;
+    std::unique_ptr<Pair<Unit>>& p = made[bytes];
+    if (!p) p = std::make_unique<Pair<Unit>>(bytes);
+    return *p;
+}
+
 template <typename Unit, ozmStatus (*F)(const Unit*, const Unit*, int32_t, int32_t*)>
 void BM_ours(benchmark::State& state) {
-    Pair<Unit> p(state.range(0));
+    const Pair<Unit>& p = pairOf<Unit>(static_cast<size_t>(state.range(0)));
     int32_t r = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(p.a);
@@ -53,7 +65,7 @@ void BM_ours(benchmark::State& state) {
 // A peer called as int(a, b, units).
 template <typename Unit, typename Peer>
 void runPeer(benchmark::State& state, Peer peer) {
-    Pair<Unit> p(state.range(0));
+    const Pair<Unit>& p = pairOf<Unit>(static_cast<size_t>(state.range(0)));
     for (auto _ : state) {
         benchmark::DoNotOptimize(p.a);
         int r = peer(p.a, p.b, p.n);
