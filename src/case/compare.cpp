@@ -42,6 +42,15 @@ inline bool isShort(int32_t n) {
 
 template <typename Unit>
 inline ozmStatus compareUnits(const Unit* a, const Unit* b, int32_t len, int32_t* pResult) {
+#if OZM_X86
+    // 16 to 64 bytes right after the null checks: such a length passes the length check, so no
+    // status changes.
+    if (a == nullptr || b == nullptr || pResult == nullptr) return ozmErrNullPtr;
+    if (__builtin_expect(ozm::shortcompare::inBlocks<Unit>(len), 1)) {
+        *pResult = ozm::shortcompare::compare(a, b, len);
+        return ozmOk;
+    }
+#endif
     const ozmStatus status = ozm::compareChecks(a, b, len, pResult);
     if (status != ozmOk) return status;
 #if OZM_X86
@@ -55,6 +64,15 @@ inline ozmStatus compareUnits(const Unit* a, const Unit* b, int32_t len, int32_t
 
 template <typename Unit>
 inline ozmStatus equalUnits(const Unit* a, const Unit* b, int32_t len, int32_t* pResult) {
+#if OZM_X86
+    // 16 to 64 bytes right after the null checks: such a length passes the length check, so no
+    // status changes.
+    if (a == nullptr || b == nullptr || pResult == nullptr) return ozmErrNullPtr;
+    if (__builtin_expect(ozm::shortcompare::inBlocks<Unit>(len), 1)) {
+        *pResult = ozm::shortcompare::equal(a, b, len);
+        return ozmOk;
+    }
+#endif
     const ozmStatus status = ozm::compareChecks(a, b, len, pResult);
     if (status != ozmOk) return status;
 #if OZM_X86

@@ -2,8 +2,9 @@
 // every level, without asking for the kernel level, whose query and kernel call would cost more
 // than the comparison itself.
 //
-// 16 to 64 bytes are read as 16-byte blocks: the first, the one that ends at the end, and those at
-// 16 (more than 32 bytes) and 32 (more than 48) between them. For the first difference the
+// 16 to 32 bytes are read as two 16-byte blocks, the first and the one that ends at the end; 33 to
+// 64 bytes as two 32-byte halves of two blocks each, the second ending at the end (searched for
+// a difference only when the first has none). For the first difference the
 // blocks' inequality masks are shifted to their offsets and merged into one mask of the input's
 // bytes (a byte read twice gives the same bit twice), so one bit scan finds it; for equality the
 // blocks' lane-wise results are merged and tested once. 4 to 15 bytes take two overlapping 8- or
@@ -24,6 +25,14 @@ namespace ozm {
 namespace shortcompare {
 
 constexpr int32_t kMaxBytes = 64;
+
+// True for len units of 16 to 64 bytes, which the block path reads; unsigned, so that a negative
+// len (which wraps far above the range) is never among them.
+template <typename Unit>
+static inline bool inBlocks(int32_t len) {
+    constexpr uint32_t low = 16 / sizeof(Unit), span = (kMaxBytes - 16) / sizeof(Unit);
+    return static_cast<uint32_t>(len) - low <= span;
+}
 
 static inline __m128i load16(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 static inline __m128i eq16(const uint8_t* a, const uint8_t* b) { return _mm_cmpeq_epi8(load16(a), load16(b)); }
@@ -52,12 +61,15 @@ static inline size_t firstDifferenceOfPair(const uint8_t* a, const uint8_t* b, s
 // Offset of the first byte where a and b differ within n bytes (n at most 64), or n.
 static inline size_t firstDifference(const uint8_t* a, const uint8_t* b, size_t n) {
     if (n >= 16) {
-        uint64_t m = neqBits(a, b);
-        if (n > 32) {
-            m |= neqBits(a + 16, b + 16) << 16;
-            if (n > 48) m |= neqBits(a + 32, b + 32) << 32;
+        // More than 32 bytes is the straight path (taken branches bound a short call): two 32-byte
+        // halves, the second ending at the end, the first searched first.
+        if (__builtin_expect(n > 32, 1)) {
+            const uint32_t low = static_cast<uint32_t>(neqBits(a, b) | (neqBits(a + 16, b + 16) << 16));
+            if (low != 0) return static_cast<size_t>(__builtin_ctz(low));
+            const uint32_t high = static_cast<uint32_t>(neqBits(a + n - 32, b + n - 32) | (neqBits(a + n - 16, b + n - 16) << 16));
+            return high != 0 ? n - 32 + static_cast<size_t>(__builtin_ctz(high)) : n;
         }
-        m |= neqBits(a + n - 16, b + n - 16) << (n - 16);
+        const uint64_t m = neqBits(a, b) | (neqBits(a + n - 16, b + n - 16) << (n - 16));
         return m != 0 ? static_cast<size_t>(__builtin_ctzll(m)) : n;
     }
     if (n >= 8) return firstDifferenceOfPair<uint64_t>(a, b, n);
@@ -71,10 +83,7 @@ static inline size_t firstDifference(const uint8_t* a, const uint8_t* b, size_t 
 static inline int32_t equalBytes(const uint8_t* a, const uint8_t* b, size_t n) {
     if (n >= 16) {
         __m128i e = _mm_and_si128(eq16(a, b), eq16(a + n - 16, b + n - 16));
-        if (n > 32) {
-            e = _mm_and_si128(e, eq16(a + 16, b + 16));
-            if (n > 48) e = _mm_and_si128(e, eq16(a + 32, b + 32));
-        }
+        if (__builtin_expect(n > 32, 1)) e = _mm_and_si128(e, _mm_and_si128(eq16(a + 16, b + 16), eq16(a + n - 32, b + n - 32)));
         return _mm_movemask_epi8(e) == 0xFFFF ? 1 : 0;
     }
     if (n >= 8) return (wordXor<uint64_t>(a, b) | wordXor<uint64_t>(a + n - 8, b + n - 8)) == 0 ? 1 : 0;
