@@ -40,36 +40,41 @@ inline bool isShort(int32_t n) {
 #endif
 }
 
-template <typename Unit>
-inline ozmStatus compareUnits(const Unit* a, const Unit* b, int32_t len, int32_t* pResult) {
+// The two jobs: the inline form for short inputs and the long form.
+struct CompareJob {
 #if OZM_X86
-    // 16 to 64 bytes right after the null checks: such a length passes the length check, so no
-    // status changes.
-    if (a == nullptr || b == nullptr || pResult == nullptr) return ozmErrNullPtr;
-    if (__builtin_expect(ozm::shortcompare::inBlocks<Unit>(len), 1)) {
-        *pResult = ozm::shortcompare::compare(a, b, len);
-        return ozmOk;
+    template <typename Unit>
+    static int32_t inlined(const Unit* a, const Unit* b, int32_t n) {
+        return ozm::shortcompare::compare(a, b, n);
     }
 #endif
-    const ozmStatus status = ozm::compareChecks(a, b, len, pResult);
-    if (status != ozmOk) return status;
-#if OZM_X86
-    if (isShort<Unit>(len)) {
-        *pResult = ozm::shortcompare::compare(a, b, len);
-        return ozmOk;
+    template <typename Unit>
+    static ozmStatus longer(const Unit* a, const Unit* b, int32_t n, int32_t* pResult) {
+        return compareLong(a, b, n, pResult);
     }
-#endif
-    return compareLong(a, b, len, pResult);
-}
+};
 
-template <typename Unit>
-inline ozmStatus equalUnits(const Unit* a, const Unit* b, int32_t len, int32_t* pResult) {
+struct EqualJob {
+#if OZM_X86
+    template <typename Unit>
+    static int32_t inlined(const Unit* a, const Unit* b, int32_t n) {
+        return ozm::shortcompare::equal(a, b, n);
+    }
+#endif
+    template <typename Unit>
+    static ozmStatus longer(const Unit* a, const Unit* b, int32_t n, int32_t* pResult) {
+        return equalLong(a, b, n, pResult);
+    }
+};
+
+template <typename Job, typename Unit>
+inline ozmStatus checkedRun(const Unit* a, const Unit* b, int32_t len, int32_t* pResult) {
 #if OZM_X86
     // 16 to 64 bytes right after the null checks: such a length passes the length check, so no
     // status changes.
     if (a == nullptr || b == nullptr || pResult == nullptr) return ozmErrNullPtr;
     if (__builtin_expect(ozm::shortcompare::inBlocks<Unit>(len), 1)) {
-        *pResult = ozm::shortcompare::equal(a, b, len);
+        *pResult = Job::inlined(a, b, len);
         return ozmOk;
     }
 #endif
@@ -77,27 +82,27 @@ inline ozmStatus equalUnits(const Unit* a, const Unit* b, int32_t len, int32_t* 
     if (status != ozmOk) return status;
 #if OZM_X86
     if (isShort<Unit>(len)) {
-        *pResult = ozm::shortcompare::equal(a, b, len);
+        *pResult = Job::inlined(a, b, len);
         return ozmOk;
     }
 #endif
-    return equalLong(a, b, len, pResult);
+    return Job::longer(a, b, len, pResult);
 }
 
 }  // namespace
 
 OZM_DEFINE(ozmStatus, ozmsCompare_8u)(const uint8_t* pSrc1, const uint8_t* pSrc2, int32_t len, int32_t* pResult) {
-    return compareUnits(pSrc1, pSrc2, len, pResult);
+    return checkedRun<CompareJob>(pSrc1, pSrc2, len, pResult);
 }
 
 OZM_DEFINE(ozmStatus, ozmsCompare_16u)(const uint16_t* pSrc1, const uint16_t* pSrc2, int32_t len, int32_t* pResult) {
-    return compareUnits(pSrc1, pSrc2, len, pResult);
+    return checkedRun<CompareJob>(pSrc1, pSrc2, len, pResult);
 }
 
 OZM_DEFINE(ozmStatus, ozmsEqual_8u)(const uint8_t* pSrc1, const uint8_t* pSrc2, int32_t len, int32_t* pResult) {
-    return equalUnits(pSrc1, pSrc2, len, pResult);
+    return checkedRun<EqualJob>(pSrc1, pSrc2, len, pResult);
 }
 
 OZM_DEFINE(ozmStatus, ozmsEqual_16u)(const uint16_t* pSrc1, const uint16_t* pSrc2, int32_t len, int32_t* pResult) {
-    return equalUnits(pSrc1, pSrc2, len, pResult);
+    return checkedRun<EqualJob>(pSrc1, pSrc2, len, pResult);
 }
