@@ -12,10 +12,18 @@ namespace {
 
 // Longer inputs: the level's kernel, asked once, in a function of its own that the export jumps
 // to, so that the short path saves no registers for the level query.
-inline int32_t compareByLevel(const uint8_t* a, const uint8_t* b, int32_t n) { return OZM_BY_LEVEL(ozm::compare_8u)(a, b, n); }
-inline int32_t compareByLevel(const uint16_t* a, const uint16_t* b, int32_t n) { return OZM_BY_LEVEL(ozm::compare_16u)(a, b, n); }
-inline int32_t equalByLevel(const uint8_t* a, const uint8_t* b, int32_t n) { return OZM_BY_LEVEL(ozm::equal_8u)(a, b, n); }
-inline int32_t equalByLevel(const uint16_t* a, const uint16_t* b, int32_t n) { return OZM_BY_LEVEL(ozm::equal_16u)(a, b, n); }
+inline int32_t compareByLevel(const uint8_t* a, const uint8_t* b, int32_t n) {
+    return OZM_BY_LEVEL(ozm::compare_8u)(a, b, n);
+}
+inline int32_t compareByLevel(const uint16_t* a, const uint16_t* b, int32_t n) {
+    return OZM_BY_LEVEL(ozm::compare_16u)(a, b, n);
+}
+inline int32_t equalByLevel(const uint8_t* a, const uint8_t* b, int32_t n) {
+    return OZM_BY_LEVEL(ozm::equal_8u)(a, b, n);
+}
+inline int32_t equalByLevel(const uint16_t* a, const uint16_t* b, int32_t n) {
+    return OZM_BY_LEVEL(ozm::equal_16u)(a, b, n);
+}
 
 template <typename Unit>
 OZM_NOINLINE ozmStatus compareLong(const Unit* a, const Unit* b, int32_t n, int32_t* pResult) {

@@ -3,13 +3,13 @@
 // than the comparison itself.
 //
 // 16 to 32 bytes are read as two 16-byte blocks, the first and the one that ends at the end; 33 to
-// 64 bytes as two 32-byte halves of two blocks each, the second ending at the end (searched for
-// a difference only when the first has none). For the first difference the
-// blocks' inequality masks are shifted to their offsets and merged into one mask of the input's
-// bytes (a byte read twice gives the same bit twice), so one bit scan finds it; for equality the
-// blocks' lane-wise results are merged and tested once. 4 to 15 bytes take two overlapping 8- or
-// 4-byte words, 1 to 3 bytes single bytes. Every load lies inside both inputs. The functions are
-// static, like the shared kernel helpers: no copy built for another instruction set can stand in.
+// 64 bytes as two 32-byte halves of two blocks each, the second ending at the end. For the first
+// difference the blocks' inequality masks are shifted to their offsets and merged into one mask
+// per half (a byte read twice gives the same bit twice), the second half searched only when the
+// first has none; for equality the blocks' lane-wise results are merged and tested once. 4 to 15
+// bytes take two overlapping 8- or 4-byte words, 1 to 3 bytes single bytes. Every load lies inside
+// both inputs. The functions are static, like the shared kernel helpers: no copy built for another
+// instruction set can stand in.
 #pragma once
 
 #include <stddef.h>
@@ -66,7 +66,8 @@ static inline size_t firstDifference(const uint8_t* a, const uint8_t* b, size_t 
         if (__builtin_expect(n > 32, 1)) {
             const uint32_t low = static_cast<uint32_t>(neqBits(a, b) | (neqBits(a + 16, b + 16) << 16));
             if (low != 0) return static_cast<size_t>(__builtin_ctz(low));
-            const uint32_t high = static_cast<uint32_t>(neqBits(a + n - 32, b + n - 32) | (neqBits(a + n - 16, b + n - 16) << 16));
+            const uint32_t high =
+                static_cast<uint32_t>(neqBits(a + n - 32, b + n - 32) | (neqBits(a + n - 16, b + n - 16) << 16));
             return high != 0 ? n - 32 + static_cast<size_t>(__builtin_ctz(high)) : n;
         }
         const uint64_t m = neqBits(a, b) | (neqBits(a + n - 16, b + n - 16) << (n - 16));
@@ -83,7 +84,8 @@ static inline size_t firstDifference(const uint8_t* a, const uint8_t* b, size_t 
 static inline int32_t equalBytes(const uint8_t* a, const uint8_t* b, size_t n) {
     if (n >= 16) {
         __m128i e = _mm_and_si128(eq16(a, b), eq16(a + n - 16, b + n - 16));
-        if (__builtin_expect(n > 32, 1)) e = _mm_and_si128(e, _mm_and_si128(eq16(a + 16, b + 16), eq16(a + n - 32, b + n - 32)));
+        if (__builtin_expect(n > 32, 1))
+            e = _mm_and_si128(e, _mm_and_si128(eq16(a + 16, b + 16), eq16(a + n - 32, b + n - 32)));
         return _mm_movemask_epi8(e) == 0xFFFF ? 1 : 0;
     }
     if (n >= 8) return (wordXor<uint64_t>(a, b) | wordXor<uint64_t>(a + n - 8, b + n - 8)) == 0 ? 1 : 0;

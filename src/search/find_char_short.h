@@ -5,11 +5,11 @@
 // end; 33 to 64 bytes as two 32-byte halves of two blocks each, the second ending at the end. The
 // comparison masks are shifted to their blocks' offsets and merged into one mask of the string's
 // bytes (a byte read twice sets its bit twice), so that the first and last match come from one
-// bit scan. 4 to 15 bytes take two overlapping 8- or 4-byte
-// loads, whose lanes beyond the loaded bytes are masked off (they are zero and would match a zero
-// unit); 1 to 3 bytes are tested at their first, middle and last position. Every load lies inside
-// the string. The functions are static: each kernel file compiles its own copy for its own
-// instruction set, and no copy can stand in for another's at link time.
+// bit scan. 4 to 15 bytes take two overlapping 8- or 4-byte loads, whose lanes beyond the loaded
+// bytes are masked off (they are zero and would match a zero unit); 1 to 3 bytes are tested at
+// their first, middle and last position. Every load lies inside the string. The functions are
+// static: each kernel file compiles its own copy for its own instruction set, and no copy can
+// stand in for another's at link time.
 #pragma once
 
 #include <stdint.h>
@@ -32,15 +32,16 @@ static inline __m128i load4(const uint8_t* p) {
     return _mm_cvtsi32_si128(w);
 }
 
-// Bit j set where byte j of the string is a byte of a matching unit (both bytes of a 16-bit one).
-// bytes is 4 to 64.
+// The unit in every lane: one multiply spreads it over a 32-bit lane, one shuffle over the
+// register.
 template <typename Unit>
 static inline __m128i splat(Unit ch) {
-    // One multiply spreads the unit over a 32-bit lane, one shuffle over the register.
-    const uint32_t lane = sizeof(Unit) == 1 ? static_cast<uint32_t>(ch) * 0x01010101u : static_cast<uint32_t>(ch) * 0x00010001u;
+    const uint32_t lane = static_cast<uint32_t>(ch) * (sizeof(Unit) == 1 ? 0x01010101u : 0x00010001u);
     return _mm_shuffle_epi32(_mm_cvtsi32_si128(static_cast<int>(lane)), 0);
 }
 
+// Bit j set where byte j of the string is a byte of a matching unit (both bytes of a 16-bit one).
+// bytes is 4 to 64.
 template <typename Unit>
 static inline uint64_t matchBits(const uint8_t* b, int32_t bytes, Unit ch) {
     const __m128i v = splat(ch);
