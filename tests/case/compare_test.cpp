@@ -134,8 +134,9 @@ TEST(Compare, RandomLongAgainstScalar) {
 }
 
 // Each export of the family asks the kernel level once per call, after its checks (builds without
-// the wider kernels never ask), and never asks the processor-feature question. Compare and Equal
-// ask only above 64 bytes: shorter inputs are compared inline at every level.
+// the wider kernels never ask), and never asks the processor-feature question. Compare, Equal and
+// the Latin byte case-insensitive compare ask only above 64 bytes: shorter inputs are compared
+// inline at every level.
 TEST(Compare, LevelAskedOncePerCallAfterTheChecks) {
     uint8_t b[100] = {};
     uint16_t w[100] = {};
@@ -159,7 +160,7 @@ TEST(Compare, LevelAskedOncePerCallAfterTheChecks) {
         ozmsUppercaseLatin_16u(w, w, len);
         ozmsLowercase_16u(w, w, len);
         ozmsUppercase_16u_I(w, len);
-        EXPECT_EQ(ozmtest::coreCalls().levelQueries, 9 * wide) << "len " << len;
+        EXPECT_EQ(ozmtest::coreCalls().levelQueries, (len > 64 ? 9 : 8) * wide) << "len " << len;
         EXPECT_EQ(ozmtest::coreCalls().featureQueries, 0);
     }
     ozmtest::resetCoreCalls();
