@@ -157,7 +157,7 @@ void l128To8(benchmark::State& s, const Corpus& c) { kernelTo8(s, c, ozm::utf16T
 #endif
 #if OZM_WIDE
 void avx2To16(benchmark::State& s, const Corpus& c) { kernelTo16(s, c, ozm::utf8To16_avx2); }
-void avx2To8(benchmark::State& s, const Corpus& c) { kernelTo8(s, c, ozm::utf16To8_sse42); }  // the 128-bit kernel
+void avx2To8(benchmark::State& s, const Corpus& c) { kernelTo8(s, c, ozm::utf16To8_sse42); }  // the AVX2 level runs the 128-bit one
 #endif
 void rulesTo16(benchmark::State& state, const Corpus& c) {
     std::vector<uint16_t> out(c.utf16.size());

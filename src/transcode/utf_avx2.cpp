@@ -3,8 +3,8 @@
 // What a step cannot prove (5- and 6-byte forms, bad or overlong sequences) takes one rule step
 // (utf_scalar.cpp), and the last bytes of the source and of the room go to the 128-bit kernel
 // with byte shuffles, which the exports only choose when the core library grants SSE4.2; so
-// every result is the rule path's. UTF-16 to UTF-8 has no AVX2 kernel: packing four units' forms
-// per 128-bit lane measured slower than the 128-bit kernel's eight-unit steps.
+// every result is the rule path's. UTF-16 to UTF-8 has no AVX2 kernel: the AVX2 level runs the
+// 128-bit one (the AVX-512 kernel's packing needs its compares into masks).
 #include <immintrin.h>
 
 #include "transcode/utf.h"

@@ -1,10 +1,13 @@
-// AVX-512 conversion from UTF-8 (F, BW, VL; no byte compress or byte permute): 64 source bytes
-// per step, proven by masks over the whole step. (UTF-16 to UTF-8 stays with the 128-bit kernel
-// at every level: 512-bit packing measured slower on CJK, emoji and mixed text.) What a UTF-8 step cannot prove
-// (5- and 6-byte forms, bad or overlong sequences) takes one rule step (utf_scalar.cpp), and
-// the last units of the source and of the room go to the 128-bit kernel with byte shuffles,
-// which the exports only choose when the core library grants SSE4.2; so every result is the
-// rule path's.
+// AVX-512 conversion kernels (F, BW, VL; no byte compress or byte permute).
+// - From UTF-8: 64 source bytes per step, proven by masks over the whole step, the kept 16-bit
+//   lanes gathered by dword compresses.
+// - From UTF-16: blocks of 32 units, ASCII narrowed whole, units below U+0800 packed eight per
+//   table shuffle, any other mix without lone surrogates four per table shuffle, each group's
+//   16-byte store at an offset counted from the masks.
+// What a step or block cannot prove (5- and 6-byte forms, bad or overlong sequences, a surrogate
+// out of pairs) takes one rule step (utf_scalar.cpp), and the last units of the source and of
+// the room go to the 128-bit kernels with byte shuffles, which the exports only choose when the
+// core library grants SSE4.2; so every result is the rule path's.
 // GCC 12 warns about the undefined upper halves its own AVX-512 intrinsics start from.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"

@@ -447,6 +447,38 @@ TEST_P(ConvertUtf, ChunksWithOneOddUnitAtEveryPositionMatchRules) {
     }
 }
 
+// A pair (or a lone high or low surrogate) at each position of the first three 32-unit blocks of
+// text of each kind, so that one meets every lane and a block's end, with a second one 33 units
+// on: the rule path's result, whole and at capacities around the room the blocks need.
+TEST_P(ConvertUtf, PairsAtEveryLaneOfLongTextMatchRules) {
+    static const uint16_t fills[] = {'a', 0x430, 0x4E00};
+    static const uint16_t seconds[] = {0xDE00, 'b', 0xD83D};  // a pair, a lone high, a high before a high
+    for (const uint16_t fill : fills) {
+        for (const uint16_t second : seconds) {
+            for (size_t at = 0; at < 100; ++at) {
+                Units src(240);
+                for (size_t i = 0; i < src.size(); ++i) src[i] = i % 5 == 4 ? uint16_t(' ') : fill;
+                src[at] = 0xD83D;
+                src[at + 1] = second;
+                src[at + 33] = 0xDBFF;
+                src[at + 34] = 0xDFFF;
+                if (at % 7 == 3) src[at + 70] = 0xDC00;  // a lone low one
+                for (int bigEndian = 0; bigEndian <= 1; ++bigEndian) {
+                    const Units in = bigEndian ? swappedUnits(src) : src;
+                    const uint32_t full = uint32_t(3 * in.size());
+                    ASSERT_EQ(export16To8(in, full, bigEndian), rules16To8(in, full, bigEndian)) << fill << " " << at;
+                    const uint32_t need = rules16To8(in, full, bigEndian).dstUsed;
+                    for (const uint32_t less : {1u, 100u, 160u, 163u, 250u}) {
+                        const uint32_t capacity = need > less ? need - less : 0;
+                        ASSERT_EQ(export16To8(in, capacity, bigEndian), rules16To8(in, capacity, bigEndian))
+                            << fill << " " << at << " capacity " << capacity;
+                    }
+                }
+            }
+        }
+    }
+}
+
 // Long CJK text with a surrogate pair (or a lone high surrogate) near where a piece of a few
 // thousand units handed on may end, after ASCII of a few lengths: the rule path's result.
 TEST_P(ConvertUtf, LongThreeByteTextWithPairsMatchesRules) {
