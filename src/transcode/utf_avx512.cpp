@@ -227,7 +227,7 @@ UtfCursor utf8To16Wide(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uin
     return UtfCursor{s + rest.src, d + rest.dst};
 }
 
-constexpr WidePairPackTable kPairPack = makeWidePairPackTable();
+constexpr PairPackTable kPairPack = makePairPackTable();
 constexpr WideQuadPackTable kQuadPack = makeWideQuadPackTable();
 
 inline __m128i lane128(__m512i v, int k) {

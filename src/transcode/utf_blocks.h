@@ -35,6 +35,7 @@
 
 #include "frame/units.h"
 #include "transcode/utf.h"
+#include "transcode/utf_pack_tables.h"
 
 namespace ozm {
 
@@ -170,24 +171,6 @@ struct PackRun {
     bool endedOnAscii;  // stopped before sixteen ASCII units
 };
 
-// Shuffles that pack eight units' one- or two-byte forms, each in a 16-bit lane (ASCII in the
-// low byte), by dropping the high byte of the ASCII lanes; entry by the units that take two
-// bytes (bit i: unit i).
-struct PairPackTable {
-    uint8_t shuffle[256][16];
-};
-constexpr PairPackTable makePairPackTable() {
-    PairPackTable t{};
-    for (int m = 0; m < 256; ++m) {
-        int p = 0;
-        for (int i = 0; i < 8; ++i) {
-            t.shuffle[m][p++] = static_cast<uint8_t>(2 * i);
-            if ((m >> i) & 1) t.shuffle[m][p++] = static_cast<uint8_t>(2 * i + 1);
-        }
-        for (; p < 16; ++p) t.shuffle[m][p] = 0x80;
-    }
-    return t;
-}
 constexpr PairPackTable kPairPack = makePairPackTable();
 
 // Packs the UTF-8 forms of eight units without surrogates (u, with its ASCII and up-to-two-byte

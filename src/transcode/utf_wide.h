@@ -4,6 +4,8 @@
 
 #include <stdint.h>
 
+#include "transcode/utf_pack_tables.h"
+
 namespace ozm {
 
 namespace {
@@ -22,25 +24,6 @@ constexpr WideGatherTable makeWideGatherTable(bool swap) {
                 t.shuffle[m][p++] = static_cast<uint8_t>(2 * i + (swap ? 1 : 0));
                 t.shuffle[m][p++] = static_cast<uint8_t>(2 * i + (swap ? 0 : 1));
             }
-        for (; p < 16; ++p) t.shuffle[m][p] = 0x80;
-    }
-    return t;
-}
-
-// Packs the UTF-8 forms of eight units below U+0800, each in a 16-bit lane (an ASCII unit in the
-// low byte, a two-byte form lead first), by dropping the high byte of the ASCII lanes; row by the
-// units that take two bytes (bit i: unit i). Lanes after the packed bytes are zero.
-struct WidePairPackTable {
-    uint8_t shuffle[256][16];
-};
-constexpr WidePairPackTable makeWidePairPackTable() {
-    WidePairPackTable t{};
-    for (int m = 0; m < 256; ++m) {
-        int p = 0;
-        for (int i = 0; i < 8; ++i) {
-            t.shuffle[m][p++] = static_cast<uint8_t>(2 * i);
-            if ((m >> i) & 1) t.shuffle[m][p++] = static_cast<uint8_t>(2 * i + 1);
-        }
         for (; p < 16; ++p) t.shuffle[m][p] = 0x80;
     }
     return t;
