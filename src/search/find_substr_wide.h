@@ -75,21 +75,24 @@ inline int32_t verifyDown(const Unit* pSrc, int32_t base, Mask m, const N& needl
     return -1;
 }
 
-// The candidates of a step of K blocks at c that passed the filter (m[j] for block j): the lowest
-// (highest) that verifies, or -1.
-template <int Shift, int32_t W, int32_t K, typename Mask, typename N, typename Unit>
-__attribute__((noinline)) int32_t stepUp(const Unit* pSrc, int32_t c, const Mask* m, const N& needle,
+// The candidates of a step of K blocks at c that pass the filter: the lowest (highest) that
+// verifies, or -1. The blocks are tested again here: the scan keeps only the union of its
+// step's masks, and no mask goes through memory.
+template <int Shift, int32_t W, int32_t K, typename P, typename N, typename Unit>
+inline int32_t stepUp(const Unit* pSrc, int32_t c, const P& probe, const N& needle,
                                          int64_t& spent) {
     for (int32_t j = 0; j < K; ++j)
-        if (const int32_t r = verifyUp<Shift>(pSrc, c + j * W, m[j], needle, spent); r >= 0) return r;
+        if (const auto m = probe.block(pSrc + c + j * W); m != 0)
+            if (const int32_t r = verifyUp<Shift>(pSrc, c + j * W, m, needle, spent); r >= 0) return r;
     return -1;
 }
 
-template <int Shift, int32_t W, int32_t K, typename Mask, typename N, typename Unit>
-__attribute__((noinline)) int32_t stepDown(const Unit* pSrc, int32_t c, const Mask* m, const N& needle,
+template <int Shift, int32_t W, int32_t K, typename P, typename N, typename Unit>
+inline int32_t stepDown(const Unit* pSrc, int32_t c, const P& probe, const N& needle,
                                            int64_t& spent) {
     for (int32_t j = K - 1; j >= 0; --j)
-        if (const int32_t r = verifyDown<Shift>(pSrc, c + j * W, m[j], needle, spent); r >= 0) return r;
+        if (const auto m = probe.block(pSrc + c + j * W); m != 0)
+            if (const int32_t r = verifyDown<Shift>(pSrc, c + j * W, m, needle, spent); r >= 0) return r;
     return -1;
 }
 
@@ -126,14 +129,14 @@ __attribute__((noinline)) int32_t wideForward(const Unit* pSrc, int32_t len, con
             c = static_cast<int32_t>((V::kAlign - mis) / sizeof(Unit));
         }
     }
-    // K blocks per step and one branch for all, as in the 128-bit kernels; the candidates that
-    // pass are handled out of line, so the scan keeps its registers.
+    // K blocks per step and one branch for all, as in the 128-bit kernels; a step that holds
+    // candidates is tested again block by block.
     constexpr int32_t K = V::kBlocksPerStep;
     for (; n - c >= K * W; c += K * W) {
-        Mask m[K], any = 0;
-        for (int32_t j = 0; j < K; ++j) any |= m[j] = probe.block(pSrc + c + j * W);
+        Mask any = 0;
+        for (int32_t j = 0; j < K; ++j) any |= probe.block(pSrc + c + j * W);
         if (OZM_WIDE_LIKELY(any == 0)) continue;
-        if ((r = stepUp<S, W, K>(pSrc, c, m, needle, spent)) >= 0) return r;
+        if ((r = stepUp<S, W, K>(pSrc, c, probe, needle, spent)) >= 0) return r;
         if (overBudget(spent, c + K * W, needleLen))
             return forwardFrom(pSrc, len, c + K * W, pNeedle, needleLen, twoWay);
     }
@@ -178,10 +181,10 @@ __attribute__((noinline)) int32_t wideBackward(const Unit* pSrc, int32_t len, co
     }
     constexpr int32_t K = V::kBlocksPerStep;
     for (; e >= K * W; e -= K * W) {
-        Mask m[K], any = 0;
-        for (int32_t j = 0; j < K; ++j) any |= m[j] = probe.block(pSrc + e - K * W + j * W);
+        Mask any = 0;
+        for (int32_t j = 0; j < K; ++j) any |= probe.block(pSrc + e - K * W + j * W);
         if (OZM_WIDE_LIKELY(any == 0)) continue;
-        if ((r = stepDown<S, W, K>(pSrc, e - K * W, m, needle, spent)) >= 0) return r;
+        if ((r = stepDown<S, W, K>(pSrc, e - K * W, probe, needle, spent)) >= 0) return r;
         if (overBudget(spent, n - (e - K * W), needleLen))
             return backwardTo(pSrc, e - K * W, pNeedle, needleLen, twoWay);
     }
