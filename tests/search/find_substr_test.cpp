@@ -435,6 +435,47 @@ TEST(Find, UnitsAdversarialShapes) {
     });
 }
 
+// Texts of more than 1 MiB, whose scans fetch ahead: few letters (the probes pass often), the
+// needle cut from near either end or the middle, or absent; and a periodic text whose needle
+// breaks the period, so that the scan hands the rest to the two-way search while it fetches.
+template <typename Unit>
+void longTexts(uint32_t seed) {
+    ozmtest::Rng rng(seed);
+    const int32_t len = (1 << 20) + 4099;
+    const Unit base = static_cast<Unit>(sizeof(Unit) == 1 ? 'a' : 0x3041);
+    std::vector<Unit> text(len);
+    for (Unit& u : text) u = static_cast<Unit>(base + rng.range(0, 3));
+    for (int32_t nlen : {5, 40}) {
+        for (int32_t from : {7, len / 2, len - nlen - 9, -1}) {
+            std::vector<Unit> needle(text.begin() + (from < 0 ? 100 : from), text.begin() + (from < 0 ? 100 : from) + nlen);
+            if (from < 0) needle[nlen / 2] = static_cast<Unit>(base + 9);
+            Found f = findBoth(text.data(), len, needle.data(), nlen);
+            ASSERT_EQ(f.fwd, scalarFind(text.data(), len, needle.data(), nlen, false)) << nlen << " " << from;
+            ASSERT_EQ(f.rev, scalarFind(text.data(), len, needle.data(), nlen, true)) << nlen << " " << from;
+        }
+    }
+    std::vector<Unit> periodic = repeated<Unit>("ab", len);
+    std::vector<Unit> needle = repeated<Unit>("ab", 16);
+    needle[9] = static_cast<Unit>('a');  // every other candidate passes the probes
+    for (int32_t at : {3, len - 20}) {
+        std::vector<Unit> t = periodic;
+        memcpy(t.data() + at, needle.data(), needle.size() * sizeof(Unit));
+        Found f = findBoth(t.data(), len, needle.data(), 16);
+        EXPECT_EQ(f.fwd, scalarFind(t.data(), len, needle.data(), 16, false));
+        EXPECT_EQ(f.rev, scalarFind(t.data(), len, needle.data(), 16, true));
+        EXPECT_EQ(f.fwd, at);
+        EXPECT_EQ(f.rev, at);
+    }
+}
+
+TEST(Find, LongTextsAgainstScalar) {
+    ozmtest::forEachLevel([&](int32_t level) {
+        SCOPED_TRACE(level);
+        longTexts<uint8_t>(11);
+        longTexts<uint16_t>(12);
+    });
+}
+
 // Periodic texts of two units with a little noise, and needles of the same two units cut from the
 // text (found, or nearly), so that the probes pass often and verifications fail at every depth.
 template <typename Unit>
