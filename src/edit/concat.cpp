@@ -12,8 +12,9 @@ template <typename Unit>
 ozmStatus concatPair(const Unit* pSrc1, int32_t len1, const Unit* pSrc2, int32_t len2, Unit* pDst) {
     if (pSrc1 == nullptr || pSrc2 == nullptr || pDst == nullptr) return ozmErrNullPtr;
     if (len1 < 0 || len2 < 0) return ozmErrLength;
-    ozm::copyUnits(pSrc1, pDst, len1);
-    ozm::copyUnits(pSrc2, pDst + len1, len2);
+    ozm::CallLevel level;
+    ozm::copyUnits(pSrc1, pDst, len1, level);
+    ozm::copyUnits(pSrc2, pDst + len1, len2, level);
     return ozmOk;
 }
 
@@ -25,11 +26,12 @@ ozmStatus concatList(const Unit* const* pSrc, const int32_t* srcLen, int32_t num
     if (pSrc == nullptr || srcLen == nullptr || pDst == nullptr) return ozmErrNullPtr;
     if (numSrc < 1) return ozmErrSize;
     Unit* out = pDst;
+    ozm::CallLevel level;
     for (int32_t i = 0; i < numSrc; ++i) {
         if (pSrc[i] == nullptr) return ozmErrNullPtr;
         if (srcLen[i] < 0) return ozmErrLength;
         if (withDelim && i > 0) memcpy(out++, &delim, sizeof delim);  // 16-bit lists may be at odd addresses
-        ozm::copyUnits(pSrc[i], out, srcLen[i]);
+        ozm::copyUnits(pSrc[i], out, srcLen[i], level);
         out += srcLen[i];
     }
     return ozmOk;

@@ -18,10 +18,11 @@ ozmStatus insert(const Unit* pSrc, int32_t srcLen, const Unit* pInsert, int32_t 
     if (pSrc == nullptr || pInsert == nullptr || pDst == nullptr) return ozmErrNullPtr;
     if (srcLen < 0 || insertLen < 0 || startIndex < 0 || startIndex > srcLen) return ozmErrLength;
     if (insertLen == 0) return ozmOk;
-    ozm::copyUnits(pSrc, pDst, startIndex);
+    ozm::CallLevel level;
+    ozm::copyUnits(pSrc, pDst, startIndex, level);
     // The tail goes first, with the overlap-safe move, so that pDst may be pSrc itself.
-    ozm::moveUnits(pSrc + startIndex, pDst + startIndex + insertLen, srcLen - startIndex);
-    ozm::copyUnits(pInsert, pDst + startIndex, insertLen);
+    ozm::moveUnits(pSrc + startIndex, pDst + startIndex + insertLen, srcLen - startIndex, level);
+    ozm::copyUnits(pInsert, pDst + startIndex, insertLen, level);
     return ozmOk;
 }
 
@@ -34,8 +35,9 @@ ozmStatus insertInPlace(const Unit* pInsert, int32_t insertLen, Unit* pSrcDst, i
     // The new length must be representable in *pLen.
     if (static_cast<int64_t>(len) + insertLen > INT32_MAX) return ozmErrLength;
     if (insertLen == 0) return ozmOk;
-    ozm::moveUnits(pSrcDst + startIndex, pSrcDst + startIndex + insertLen, len - startIndex);
-    ozm::copyUnits(pInsert, pSrcDst + startIndex, insertLen);
+    ozm::CallLevel level;
+    ozm::moveUnits(pSrcDst + startIndex, pSrcDst + startIndex + insertLen, len - startIndex, level);
+    ozm::copyUnits(pInsert, pSrcDst + startIndex, insertLen, level);
     *pLen = len + insertLen;
     return ozmOk;
 }
@@ -45,8 +47,9 @@ ozmStatus remove(const Unit* pSrc, int32_t srcLen, Unit* pDst, int32_t startInde
     if (pSrc == nullptr || pDst == nullptr) return ozmErrNullPtr;
     if (removeLen < 0 || startIndex < 0 || !removalFits(srcLen, startIndex, removeLen)) return ozmErrLength;
     const int32_t tailStart = startIndex + removeLen;
-    ozm::copyUnits(pSrc, pDst, startIndex);
-    ozm::copyUnits(pSrc + tailStart, pDst + startIndex, srcLen - tailStart);
+    ozm::CallLevel level;
+    ozm::copyUnits(pSrc, pDst, startIndex, level);
+    ozm::copyUnits(pSrc + tailStart, pDst + startIndex, srcLen - tailStart, level);
     return ozmOk;
 }
 
@@ -57,7 +60,8 @@ ozmStatus removeInPlace(Unit* pSrcDst, int32_t* pLen, int32_t startIndex, int32_
     const int32_t len = *pLen;
     if (len < 0 || startIndex < 0 || !removalFits(len, startIndex, removeLen)) return ozmErrLength;
     const int32_t tailStart = startIndex + removeLen;
-    ozm::moveUnits(pSrcDst + tailStart, pSrcDst + startIndex, len - tailStart);
+    ozm::CallLevel level;
+    ozm::moveUnits(pSrcDst + tailStart, pSrcDst + startIndex, len - tailStart, level);
     *pLen = len - removeLen;
     return ozmOk;
 }

@@ -23,6 +23,7 @@ ozmStatus split(const Unit* pSrc, int32_t srcLen, Unit delim, Unit** pDst, int32
     int64_t position = 0;
     int32_t remaining = srcLen;
     int32_t slot = 0;
+    ozm::CallLevel level;
     while (slot < numSlots) {
         if (remaining < 1) break;
         if (pDst[slot] == nullptr) return ozmErrNullPtr;
@@ -34,7 +35,7 @@ ozmStatus split(const Unit* pSrc, int32_t srcLen, Unit delim, Unit** pDst, int32
             pDstLen[slot] = segmentLen;
         else
             warning = ozmWrnSegmentTruncated;  // the slot keeps its capacity; the excess is dropped
-        ozm::copyUnits(segment, pDst[slot], pDstLen[slot]);
+        ozm::copyUnits(segment, pDst[slot], pDstLen[slot], level);
         position += static_cast<int64_t>(segmentLen) + 1;
         remaining = remaining - segmentLen - 1;  // -1 after a last segment without delimiter
         ++slot;

@@ -33,6 +33,20 @@ static inline int32_t ownLevel() {
 #endif
 }
 
+// The level of one export call that may run several kernels (an edit's copies and moves, a
+// replacement's pieces, a table of patterns): asked the first time a kernel needs it, then reused
+// for the rest of the call, so the call asks at most once.
+class CallLevel {
+public:
+    int32_t get() {
+        if (level_ < 0) level_ = ownLevel();
+        return level_;
+    }
+
+private:
+    int32_t level_ = -1;
+};
+
 // The form of a kernel for `level`: its AVX-512 form, its AVX2 form or the 128-bit kernel itself.
 template <typename Kernel>
 static inline Kernel kernelAt(int32_t level, Kernel k128, Kernel kAvx2, Kernel kAvx512) {

@@ -66,16 +66,16 @@ bool fillExceedsLargestCache(int32_t len) {
 
 // The paths above 64 bytes, out of line, so that the short path saves no registers for the
 // level query.
-OZM_NOINLINE void copyLong(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
-    copyBytes(ozm::ownLevel(), pSrc, pDst, len);
+OZM_NOINLINE void copyLong(const uint8_t* pSrc, uint8_t* pDst, size_t len, ozm::CallLevel& level) {
+    copyBytes(level.get(), pSrc, pDst, len);
 }
 
-OZM_NOINLINE void moveLong(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
-    moveBytes(ozm::ownLevel(), pSrc, pDst, len);
+OZM_NOINLINE void moveLong(const uint8_t* pSrc, uint8_t* pDst, size_t len, ozm::CallLevel& callLevel) {
+    moveBytes(callLevel.get(), pSrc, pDst, len);
 }
 
-OZM_NOINLINE void copyUnitsLong(const uint16_t* pSrc, uint16_t* pDst, int32_t len) {
-    const int32_t level = ozm::ownLevel();
+OZM_NOINLINE void copyUnitsLong(const uint16_t* pSrc, uint16_t* pDst, int32_t len, ozm::CallLevel& callLevel) {
+    const int32_t level = callLevel.get();
     while (len > kMaxUnits16) {
         copyBytes(level, reinterpret_cast<const uint8_t*>(pSrc), reinterpret_cast<uint8_t*>(pDst),
                   static_cast<size_t>(kCopyPiece16) * 2);
@@ -87,8 +87,8 @@ OZM_NOINLINE void copyUnitsLong(const uint16_t* pSrc, uint16_t* pDst, int32_t le
               static_cast<size_t>(len) * 2);
 }
 
-OZM_NOINLINE void zeroLong(uint8_t* pDst, int32_t len) {
-    const int32_t level = ozm::ownLevel();
+OZM_NOINLINE void zeroLong(uint8_t* pDst, int32_t len, ozm::CallLevel& callLevel) {
+    const int32_t level = callLevel.get();
     const bool bypassCaches = len > kStreamFillMin && fillExceedsLargestCache(len);
     const size_t bytes = static_cast<size_t>(len);
 #if OZM_WIDE
@@ -117,7 +117,7 @@ OZM_NOINLINE void zeroLong(uint8_t* pDst, int32_t len) {
 
 }  // namespace
 
-ozmStatus ownCopy_8u(const uint8_t* pSrc, uint8_t* pDst, int32_t len) {
+ozmStatus ownCopy_8u(const uint8_t* pSrc, uint8_t* pDst, int32_t len, ozm::CallLevel& level) {
     if (pSrc == nullptr || pDst == nullptr) return ozmErrNullPtr;
     if (len < 1) return ozmErrSize;
 #if OZM_X86
@@ -126,11 +126,11 @@ ozmStatus ownCopy_8u(const uint8_t* pSrc, uint8_t* pDst, int32_t len) {
         return ozmOk;
     }
 #endif
-    copyLong(pSrc, pDst, static_cast<size_t>(len));
+    copyLong(pSrc, pDst, static_cast<size_t>(len), level);
     return ozmOk;
 }
 
-ozmStatus ownCopy_16u(const uint16_t* pSrc, uint16_t* pDst, int32_t len) {
+ozmStatus ownCopy_16u(const uint16_t* pSrc, uint16_t* pDst, int32_t len, ozm::CallLevel& level) {
     if (pSrc == nullptr || pDst == nullptr) return ozmErrNullPtr;
     if (len < 1) return ozmErrSize;
 #if OZM_X86
@@ -140,11 +140,11 @@ ozmStatus ownCopy_16u(const uint16_t* pSrc, uint16_t* pDst, int32_t len) {
         return ozmOk;
     }
 #endif
-    copyUnitsLong(pSrc, pDst, len);
+    copyUnitsLong(pSrc, pDst, len, level);
     return ozmOk;
 }
 
-ozmStatus ownMove_8u(const uint8_t* pSrc, uint8_t* pDst, int32_t len) {
+ozmStatus ownMove_8u(const uint8_t* pSrc, uint8_t* pDst, int32_t len, ozm::CallLevel& level) {
     if (pSrc == nullptr || pDst == nullptr) return ozmErrNullPtr;
     if (len < 1) return ozmErrSize;
 #if OZM_X86
@@ -153,11 +153,11 @@ ozmStatus ownMove_8u(const uint8_t* pSrc, uint8_t* pDst, int32_t len) {
         return ozmOk;
     }
 #endif
-    moveLong(pSrc, pDst, static_cast<size_t>(len));
+    moveLong(pSrc, pDst, static_cast<size_t>(len), level);
     return ozmOk;
 }
 
-ozmStatus ownMove_16u(const uint16_t* pSrc, uint16_t* pDst, int32_t len) {
+ozmStatus ownMove_16u(const uint16_t* pSrc, uint16_t* pDst, int32_t len, ozm::CallLevel& level) {
     if (pSrc == nullptr || pDst == nullptr) return ozmErrNullPtr;
     if (len < 1 || len > kMaxUnits16) return ozmErrSize;
     const size_t bytes = static_cast<size_t>(len) * 2;
@@ -167,11 +167,11 @@ ozmStatus ownMove_16u(const uint16_t* pSrc, uint16_t* pDst, int32_t len) {
         return ozmOk;
     }
 #endif
-    moveLong(reinterpret_cast<const uint8_t*>(pSrc), reinterpret_cast<uint8_t*>(pDst), bytes);
+    moveLong(reinterpret_cast<const uint8_t*>(pSrc), reinterpret_cast<uint8_t*>(pDst), bytes, level);
     return ozmOk;
 }
 
-ozmStatus ownZero_8u(uint8_t* pDst, int32_t len) {
+ozmStatus ownZero_8u(uint8_t* pDst, int32_t len, ozm::CallLevel& level) {
     if (pDst == nullptr) return ozmErrNullPtr;
     if (len < 1) return ozmErrSize;
 #if OZM_X86
@@ -180,6 +180,32 @@ ozmStatus ownZero_8u(uint8_t* pDst, int32_t len) {
         return ozmOk;
     }
 #endif
-    zeroLong(pDst, len);
+    zeroLong(pDst, len, level);
     return ozmOk;
+}
+
+// One primitive on its own asks for itself.
+ozmStatus ownCopy_8u(const uint8_t* pSrc, uint8_t* pDst, int32_t len) {
+    ozm::CallLevel level;
+    return ownCopy_8u(pSrc, pDst, len, level);
+}
+
+ozmStatus ownCopy_16u(const uint16_t* pSrc, uint16_t* pDst, int32_t len) {
+    ozm::CallLevel level;
+    return ownCopy_16u(pSrc, pDst, len, level);
+}
+
+ozmStatus ownMove_8u(const uint8_t* pSrc, uint8_t* pDst, int32_t len) {
+    ozm::CallLevel level;
+    return ownMove_8u(pSrc, pDst, len, level);
+}
+
+ozmStatus ownMove_16u(const uint16_t* pSrc, uint16_t* pDst, int32_t len) {
+    ozm::CallLevel level;
+    return ownMove_16u(pSrc, pDst, len, level);
+}
+
+ozmStatus ownZero_8u(uint8_t* pDst, int32_t len) {
+    ozm::CallLevel level;
+    return ownZero_8u(pDst, len, level);
 }

@@ -11,6 +11,7 @@
 #include "edit_api.h"
 #include "guarded.h"
 #include "rng.h"
+#include "test_core.h"
 
 namespace {
 
@@ -286,17 +287,60 @@ TYPED_TEST(Edit, RemoveSweep) {
     }
 }
 
+// Each editing call asks for the kernel level at most once, however many long pieces it copies
+// and moves, and not at all when every piece is short.
+TYPED_TEST(Edit, AskForTheLevelAtMostOncePerCall) {
+    using Unit = typename TypeParam::Unit;
+    const int32_t wide = OZM_WIDE ? 1 : 0;
+    std::vector<Unit> a(300, 1), b(300, 2), dst(1000), big(900);
+    const Unit* list[] = {a.data(), b.data(), a.data()};
+    const int32_t lens[] = {300, 300, 300};
+    int32_t len = 600;
+    struct Case {
+        const char* name;
+        int expected;
+        ozmStatus (*run)(std::vector<Unit>&, std::vector<Unit>&, std::vector<Unit>&, std::vector<Unit>&,
+                         const Unit* const*, const int32_t*, int32_t&);
+    };
+    const Case cases[] = {
+        {"concat", wide, [](auto& a, auto& b, auto& dst, auto&, auto, auto, int32_t&) {
+             return TypeParam::concat(a.data(), 300, b.data(), 300, dst.data());
+         }},
+        {"concat list", wide, [](auto&, auto&, auto& dst, auto&, auto list, auto lens, int32_t&) {
+             return TypeParam::concatListDelim(list, lens, 3, Unit(9), dst.data());
+         }},
+        {"insert", wide, [](auto& a, auto& b, auto& dst, auto&, auto, auto, int32_t&) {
+             return TypeParam::insert(a.data(), 300, b.data(), 200, dst.data(), 100);
+         }},
+        {"insert in place", wide, [](auto&, auto& b, auto&, auto& big, auto, auto, int32_t& len) {
+             return TypeParam::insertInPlace(b.data(), 200, big.data(), &len, 100);
+         }},
+        {"remove", wide, [](auto& a, auto&, auto& dst, auto&, auto, auto, int32_t&) {
+             return TypeParam::remove(a.data(), 300, dst.data(), 100, 20);
+         }},
+        {"short pieces", 0, [](auto& a, auto& b, auto& dst, auto&, auto, auto, int32_t&) {
+             return TypeParam::insert(a.data(), 20, b.data(), 10, dst.data(), 5);
+         }},
+    };
+    for (const Case& c : cases) {
+        ozmtest::resetCoreCalls();
+        ASSERT_EQ(c.run(a, b, dst, big, list, lens, len), ozmOk) << c.name;
+        EXPECT_EQ(ozmtest::coreCalls().levelQueries, c.expected) << c.name;
+    }
+}
+
 // Tails too long for one 16-bit move go in pieces in the move's direction; shown with small
 // pieces against a naive move, both directions, overlapping by less and more than a piece.
 TEST(EditUnits, SixteenBitMoveInPieces) {
     ozmtest::Rng rng;
+    ozm::CallLevel level;
     for (int32_t len : {1, 5, 6, 7, 30, 31}) {
         for (int32_t distance : {-7, -3, -1, 1, 2, 3, 7, 40}) {
             std::vector<uint16_t> buffer = rng.units<uint16_t>(120);
             std::vector<uint16_t> expected = buffer;
             const int32_t from = 45, to = from + distance;
             std::copy(buffer.begin() + from, buffer.begin() + from + len, expected.begin() + to);
-            ozm::moveUnits(buffer.data() + from, buffer.data() + to, len, 6);
+            ozm::moveUnits(buffer.data() + from, buffer.data() + to, len, level, 6);
             ASSERT_EQ(buffer, expected) << len << " by " << distance;
         }
     }

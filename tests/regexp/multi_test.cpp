@@ -192,7 +192,10 @@ TEST(MultiTable, Search) {
         results[i].status = 999;
         results[i].pFind = records[i].data();
     }
+    ozmtest::resetCoreCalls();
     ASSERT_EQ(ozmsRegExpMultiFind_8u(s, static_cast<int32_t>(subject.size()), results.data(), t.get()), ozmOk);
+    // One kernel level for the whole table.
+    EXPECT_EQ(ozmtest::coreCalls().levelQueries, OZM_WIDE ? 1 : 0);
 
     struct Want {
         int32_t used;

@@ -15,6 +15,7 @@
 #include "guarded.h"
 #include "ozmbq.h"
 #include "regexp_fixtures.h"
+#include "test_core.h"
 
 namespace {
 
@@ -241,6 +242,41 @@ TEST(Replace, Results) {
         EXPECT_EQ(got.consumed, c.consumed);
         EXPECT_EQ(got.written, c.written);
     }
+}
+
+// A replacement asks for the kernel level once for its search and every piece it copies, long
+// or short, matched or not; a refused call asks nothing.
+TEST(Replace, AsksForTheLevelOncePerCall) {
+    const int32_t wide = OZM_WIDE ? 1 : 0;
+    const std::string subject = std::string(200, 'x') + "b" + std::string(300, 'y') + "b" + std::string(100, 'z');
+    ozmtest::ParsedFormat format("[$&]");
+    ASSERT_EQ(format.status(), ozmOk);
+    struct Case {
+        const char* pattern;
+        const char* options;
+    };
+    for (const Case& c : {Case{"b", "g"}, Case{"b", ""}, Case{"q", ""}}) {
+        ozmtest::CompiledPattern pattern(c.pattern, c.options);
+        ASSERT_TRUE(pattern.ok());
+        std::vector<uint8_t> dst(1000);
+        std::vector<ozmRegExpFind> finds(8);
+        int32_t srcLen = static_cast<int32_t>(subject.size()), dstLen = 1000, numFind = 8;
+        ozmtest::resetCoreCalls();
+        ASSERT_GE(ozmsRegExpReplace_8u(reinterpret_cast<const uint8_t*>(subject.data()), &srcLen, dst.data(), &dstLen,
+                                       finds.data(), &numFind, pattern.get(), format.state()),
+                  ozmOk);
+        EXPECT_EQ(srcLen, static_cast<int32_t>(subject.size())) << c.pattern << c.options;
+        EXPECT_EQ(ozmtest::coreCalls().levelQueries, wide) << c.pattern << c.options;
+    }
+    int32_t srcLen = 0, dstLen = 10, numFind = 1;
+    uint8_t dst[10];
+    ozmRegExpFind find;
+    ozmtest::CompiledPattern pattern("b", "");
+    ozmtest::resetCoreCalls();
+    EXPECT_EQ(ozmsRegExpReplace_8u(reinterpret_cast<const uint8_t*>("b"), &srcLen, dst, &dstLen, &find, &numFind,
+                                   pattern.get(), format.state()),
+              ozmErrSize);
+    EXPECT_EQ(ozmtest::coreCalls().levelQueries, 0);
 }
 
 TEST(Replace, NullFormatDeletes) {

@@ -499,7 +499,7 @@ ozmStatus findLiteralAlternation(Search& s, int32_t len, ozmRegExpFind* pFind, i
 namespace {
 
 ozmStatus search(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pState, ozmRegExpFind* pFind,
-                 int32_t* pNumFind, int32_t replaceFlag, bool startFilters) {
+                 int32_t* pNumFind, int32_t replaceFlag, bool startFilters, CallLevel& level) {
     if (pSrc == nullptr || pState == nullptr || pFind == nullptr || pNumFind == nullptr) return ozmErrNullPtr;
     if (srcLen < 0) return ozmErrLength;
     if (*pNumFind < 1) return ozmErrSize;
@@ -538,7 +538,7 @@ ozmStatus search(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pState, oz
     ctx.limitHit = 0;
     s.block = block;
     s.src = pSrc;
-    s.level = ownLevel();
+    s.level = level.get();
     s.stateOptions = header.options;
     s.topAlternatives = programHas(ctx, NodeAlt, 0);
     s.leading = false;
@@ -684,13 +684,20 @@ ozmStatus search(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pState, oz
 }  // namespace
 
 ozmStatus regexpSearch(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pState, ozmRegExpFind* pFind,
+                       int32_t* pNumFind, int32_t replaceFlag, CallLevel& level) {
+    return search(pSrc, srcLen, pState, pFind, pNumFind, replaceFlag, true, level);
+}
+
+ozmStatus regexpSearch(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pState, ozmRegExpFind* pFind,
                        int32_t* pNumFind, int32_t replaceFlag) {
-    return search(pSrc, srcLen, pState, pFind, pNumFind, replaceFlag, true);
+    CallLevel level;
+    return search(pSrc, srcLen, pState, pFind, pNumFind, replaceFlag, true, level);
 }
 
 ozmStatus regexpSearchReference(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pState, ozmRegExpFind* pFind,
                                 int32_t* pNumFind, int32_t replaceFlag) {
-    return search(pSrc, srcLen, pState, pFind, pNumFind, replaceFlag, false);
+    CallLevel level;
+    return search(pSrc, srcLen, pState, pFind, pNumFind, replaceFlag, false, level);
 }
 
 }  // namespace ozm

@@ -3,6 +3,7 @@
 
 #include <stdint.h>
 
+#include "frame/core.h"
 #include "ozmbq.h"
 
 namespace ozm {
@@ -12,6 +13,10 @@ namespace ozm {
 // its records, record 0 first, also for patterns with capturing groups.
 ozmStatus regexpSearch(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pState, ozmRegExpFind* pFind,
                        int32_t* pNumFind, int32_t replaceFlag);
+// The same with the kernel level of a call that runs more than this search (a replacement's
+// copies, a table's patterns): the call asks for the level once, through `level`.
+ozmStatus regexpSearch(const uint8_t* pSrc, int32_t srcLen, ozmRegExpState* pState, ozmRegExpFind* pFind,
+                       int32_t* pNumFind, int32_t replaceFlag, CallLevel& level);
 
 // The same search without the start window (start_window.h) and the capture-run path: the
 // interpreter alone, the reference their tests compare with.

@@ -123,6 +123,7 @@ OZM_DEFINE(ozmStatus, ozmsRegExpMultiFind_8u)(const uint8_t* pSrc, int32_t srcLe
     if (pSrc == nullptr || pMultiState == nullptr || pMultiFind == nullptr) return ozmErrNullPtr;
     if (srcLen < 1) return ozmErrSize;
     const MultiHeader* header = table(pMultiState);
+    CallLevel level;  // one level for every pattern of the table
     for (uint32_t slot = 0; slot < header->capacity; ++slot) {
         ozmRegExpState* pattern = header->patterns[slot];
         if (pattern == nullptr) continue;  // a free slot's record is not touched
@@ -132,7 +133,7 @@ OZM_DEFINE(ozmStatus, ozmsRegExpMultiFind_8u)(const uint8_t* pSrc, int32_t srcLe
         record.status = ozmOk;
         // Each pattern's own failure (a record without room, a block that is no pattern, the
         // match limit) stays in its record and does not stop the others.
-        record.status = regexpSearch(pSrc, srcLen, pattern, record.pFind, &record.numFind, 0);
+        record.status = regexpSearch(pSrc, srcLen, pattern, record.pFind, &record.numFind, 0, level);
         record.patternId = header->ids[slot];
         record.used = 1;
     }

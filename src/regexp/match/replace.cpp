@@ -110,11 +110,11 @@ private:
 // the capacity stays free after it.
 class Output {
 public:
-    Output(uint8_t* dst, int32_t capacity) : dst_(dst), capacity_(capacity) {}
+    Output(uint8_t* dst, int32_t capacity, CallLevel& level) : dst_(dst), capacity_(capacity), level_(level) {}
 
     bool fits(int64_t bytes) const { return bytes < static_cast<int64_t>(capacity_) - written_; }
     void put(const uint8_t* src, int32_t bytes) {
-        ownCopy_8u(src, dst_ + written_, bytes);  // nothing happens for an empty piece
+        ownCopy_8u(src, dst_ + written_, bytes, level_);  // nothing happens for an empty piece
         written_ += bytes;
     }
     int32_t written() const { return written_; }
@@ -123,6 +123,7 @@ private:
     uint8_t* dst_;
     int32_t capacity_;
     int32_t written_ = 0;
+    CallLevel& level_;  // the search's level, reused by every piece
 };
 
 // One match's replacement: its items over the records delivered for that match.
@@ -211,7 +212,8 @@ OZM_DEFINE(ozmStatus, ozmsRegExpReplace_8u)(const uint8_t* pSrc, int32_t* pSrcLe
     if (*pSrcLen < 1 || *pDstLen < 1) return ozmErrSize;
 
     const int32_t srcLen = *pSrcLen;
-    const ozmStatus status = regexpSearch(pSrc, srcLen, pState, pFind, pNumFind, 1);
+    CallLevel level;
+    const ozmStatus status = regexpSearch(pSrc, srcLen, pState, pFind, pNumFind, 1, level);
     if (status < 0 && status != ozmErrSize) {
         // A refused search (the match limit, a block that is no compiled pattern) gives no
         // output at all rather than a partly replaced one.
@@ -222,7 +224,7 @@ OZM_DEFINE(ozmStatus, ozmsRegExpReplace_8u)(const uint8_t* pSrc, int32_t* pSrcLe
     if (status == ozmErrSize || *pNumFind <= 0) {
         // No match (ozmErrSize: no room for even one record): the subject as far as it fits.
         const int32_t copied = srcLen < *pDstLen ? srcLen : *pDstLen;
-        ownCopy_8u(pSrc, pDst, copied);
+        ownCopy_8u(pSrc, pDst, copied, level);
         *pSrcLen = copied;
         *pDstLen = copied;
         return status;
@@ -237,7 +239,7 @@ OZM_DEFINE(ozmStatus, ozmsRegExpReplace_8u)(const uint8_t* pSrc, int32_t* pSrcLe
     int32_t stride = findAll ? block->header.recordCount : delivered;
     if (stride < 1) stride = 1;
 
-    Output out(pDst, *pDstLen);
+    Output out(pDst, *pDstLen, level);
     int32_t consumed = 0;  // subject offset up to which the output is complete
     bool first = true;
     for (int32_t base = 0; base < delivered; base += stride) {
