@@ -3,12 +3,13 @@
 //
 // The filter compares two units of the needle, its last one and its first (or, when the first
 // equals the last, the one nearest either end that differs from it, so that a text of one repeated
-// unit never passes): one pass over the text, in the 16-, 8- or 4-byte loads of the single-unit
-// short search, gives the bytes equal to each of the two, and shifting those masks by the units'
-// offsets in the needle lines them up by candidate. Every candidate left is verified, the lowest
-// (highest) first; with at most 63 candidates of at most 64 bytes the work is bounded without the
-// kernels' fallback. Every load lies inside the text or the needle. The functions are static, like
-// the single-unit short search's.
+// unit never passes): 16 bytes of candidates at a time, by one load at each probe's offset, the
+// blocks' masks merged into one; fewer than 16 bytes of candidates by one window of 16 bytes per
+// probe; texts of fewer than 16 bytes by the 8- or 4-byte loads of the single-unit short search,
+// the masks shifted by the probes' offsets. Every candidate left is verified, the lowest (highest)
+// first; with at most 63 candidates of at most 64 bytes the work is bounded without the kernels'
+// fallback. Every load lies inside the text or the needle. The functions are static, like the
+// single-unit short search's.
 #pragma once
 
 #include <stdint.h>

@@ -80,8 +80,7 @@ inline int32_t verifyDown(const Unit* pSrc, int32_t base, Mask m, const N& needl
 // verifies, or -1. The blocks are tested again here: the scan keeps only the union of its
 // step's masks, and no mask goes through memory.
 template <int Shift, int32_t W, int32_t K, typename P, typename N, typename Unit>
-inline int32_t stepUp(const Unit* pSrc, int32_t c, const P& probe, const N& needle,
-                                         int64_t& spent) {
+inline int32_t stepUp(const Unit* pSrc, int32_t c, const P& probe, const N& needle, int64_t& spent) {
     for (int32_t j = 0; j < K; ++j)
         if (const auto m = probe.block(pSrc + c + j * W); m != 0)
             if (const int32_t r = verifyUp<Shift>(pSrc, c + j * W, m, needle, spent); r >= 0) return r;
@@ -89,8 +88,7 @@ inline int32_t stepUp(const Unit* pSrc, int32_t c, const P& probe, const N& need
 }
 
 template <int Shift, int32_t W, int32_t K, typename P, typename N, typename Unit>
-inline int32_t stepDown(const Unit* pSrc, int32_t c, const P& probe, const N& needle,
-                                           int64_t& spent) {
+inline int32_t stepDown(const Unit* pSrc, int32_t c, const P& probe, const N& needle, int64_t& spent) {
     for (int32_t j = K - 1; j >= 0; --j)
         if (const auto m = probe.block(pSrc + c + j * W); m != 0)
             if (const int32_t r = verifyDown<Shift>(pSrc, c + j * W, m, needle, spent); r >= 0) return r;
@@ -151,7 +149,7 @@ __attribute__((noinline)) int32_t wideForward(const Unit* pSrc, int32_t len, con
     // K blocks per step and one branch for all, as in the 128-bit kernels; a step that holds
     // candidates is tested again block by block.
     constexpr int32_t K = V::kBlocksPerStep;
-    // One step of K blocks at c: true when it ends the search, with the result in r.
+    // The step of K blocks from candidate `at`: true when it ends the search, with the result in r.
     auto step = [&](int32_t at) {
         Mask any = 0;
         for (int32_t j = 0; j < K; ++j) any |= probe.block(pSrc + at + j * W);
@@ -208,7 +206,8 @@ __attribute__((noinline)) int32_t wideBackward(const Unit* pSrc, int32_t len, co
         }
     }
     constexpr int32_t K = V::kBlocksPerStep;
-    // One step of K blocks ending at e: true when it ends the search, with the result in r.
+    // The step of K blocks that ends before candidate `end`: true when it ends the search, with
+    // the result in r.
     auto step = [&](int32_t end) {
         Mask any = 0;
         for (int32_t j = 0; j < K; ++j) any |= probe.block(pSrc + end - K * W + j * W);
