@@ -40,6 +40,16 @@ std::vector<uint16_t> unicodeText(size_t n) {
     return v;
 }
 
+// One script: Russian words (Cyrillic capitals and small letters, spaces, punctuation).
+std::vector<uint16_t> cyrillicText(size_t n) {
+    static const uint16_t kText[] = {0x41F, 0x440, 0x438, 0x432, 0x435, 0x442, ',', ' ', 0x43C, 0x438, 0x440, '!',
+                                     ' ',   0x41D, 0x43E, 0x432, 0x44B, 0x439, ' ', 0x414, 0x435, 0x43D, 0x44C,
+                                     '.',   ' '};
+    std::vector<uint16_t> v(n);
+    for (size_t i = 0; i < n; ++i) v[i] = kText[i % (sizeof kText / sizeof kText[0])];
+    return v;
+}
+
 OZM_PLAIN_LOOP void plainLower8(const uint8_t* s, uint8_t* d, size_t n) {
     for (size_t i = 0; i < n; ++i) d[i] = (s[i] >= 'A' && s[i] <= 'Z') ? static_cast<uint8_t>(s[i] + 32) : s[i];
 }
@@ -117,10 +127,10 @@ BENCHMARK(BM_transformTolower_8u)->Apply(sizes);
 BENCHMARK(BM_ours<uint16_t, ozmsLowercaseLatin_16u>)->Name("BM_ozmsLowercaseLatin_16u")->Apply(sizes);
 BENCHMARK(BM_plainLoopLower_16u)->Apply(sizes);
 
-// Unicode case: sizes in bytes of UTF-16 text.
-template <ozmStatus (*F)(const uint16_t*, uint16_t*, int32_t)>
+// Unicode case: sizes in bytes of UTF-16 text, mixed scripts or (the _cyrillic rows) one.
+template <ozmStatus (*F)(const uint16_t*, uint16_t*, int32_t), std::vector<uint16_t> (*Text)(size_t) = unicodeText>
 void BM_ozmsCase_16u(benchmark::State& state) {
-    auto s = unicodeText(state.range(0) / 2);
+    auto s = Text(state.range(0) / 2);
     std::vector<uint16_t> d(s.size());
     for (auto _ : state) {
         F(s.data(), d.data(), static_cast<int32_t>(s.size()));
@@ -130,6 +140,7 @@ void BM_ozmsCase_16u(benchmark::State& state) {
 }
 BENCHMARK(BM_ozmsCase_16u<ozmsLowercase_16u>)->Name("BM_ozmsLowercase_16u")->Apply(sizes);
 BENCHMARK(BM_ozmsCase_16u<ozmsUppercase_16u>)->Name("BM_ozmsUppercase_16u")->Apply(sizes);
+BENCHMARK(BM_ozmsCase_16u<ozmsLowercase_16u, cyrillicText>)->Name("BM_ozmsLowercase_16u_cyrillic")->Apply(sizes);
 
 template <ozmStatus (*F)(uint16_t*, int32_t)>
 void BM_ozmsCase_16u_I(benchmark::State& state) {
@@ -143,9 +154,9 @@ void BM_ozmsCase_16u_I(benchmark::State& state) {
 BENCHMARK(BM_ozmsCase_16u_I<ozmsLowercase_16u_I>)->Name("BM_ozmsLowercase_16u_I")->Apply(sizes);
 
 #if OZM_HAVE_ICU
-template <bool Lower>
+template <bool Lower, std::vector<uint16_t> (*Text)(size_t) = unicodeText>
 void BM_icuCase(benchmark::State& state) {
-    auto s = unicodeText(state.range(0) / 2);
+    auto s = Text(state.range(0) / 2);
     std::vector<UChar> src(s.begin(), s.end()), d(s.size() + 16);
     for (auto _ : state) {
         UErrorCode err = U_ZERO_ERROR;
@@ -160,6 +171,7 @@ void BM_icuCase(benchmark::State& state) {
 }
 BENCHMARK(BM_icuCase<true>)->Name("BM_icu_u_strToLower")->Apply(sizes);
 BENCHMARK(BM_icuCase<false>)->Name("BM_icu_u_strToUpper")->Apply(sizes);
+BENCHMARK(BM_icuCase<true, cyrillicText>)->Name("BM_icu_u_strToLower_cyrillic")->Apply(sizes);
 
 // The simple one-to-one ICU mapping per code unit, the nearest like-for-like job.
 void BM_icu_u_tolower_loop(benchmark::State& state) {

@@ -8,6 +8,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <map>
+#include <memory>
 #include <string_view>
 
 #include "case_peers.h"
@@ -20,7 +22,9 @@ namespace {
 
 using ozmbench::sizes;
 
-// Two 64-byte aligned strings of `bytes`, equal but for the last unit.
+// Two 64-byte aligned strings of `bytes`, equal but for the last unit; one pair per unit width
+// and size, made on first use and kept, so that every peer compares the same memory (the physical
+// pages behind it move an L2-sized run by 10-20 % on this machine).
 template <typename Unit>
 struct Pair {
     Unit* a;
@@ -38,9 +42,17 @@ struct Pair {
     }
 };
 
+template <typename Unit>
+const Pair<Unit>& pairOf(size_t bytes) {
+    static std::map<size_t, std::unique_ptr<Pair<Unit>>> made;
+    std::unique_ptr<Pair<Unit>>& p = made[bytes];
+    if (!p) p = std::make_unique<Pair<Unit>>(bytes);
+    return *p;
+}
+
 template <typename Unit, ozmStatus (*F)(const Unit*, const Unit*, int32_t, int32_t*)>
 void BM_ours(benchmark::State& state) {
-    Pair<Unit> p(state.range(0));
+    const Pair<Unit>& p = pairOf<Unit>(static_cast<size_t>(state.range(0)));
     int32_t r = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(p.a);
@@ -53,7 +65,7 @@ void BM_ours(benchmark::State& state) {
 // A peer called as int(a, b, units).
 template <typename Unit, typename Peer>
 void runPeer(benchmark::State& state, Peer peer) {
-    Pair<Unit> p(state.range(0));
+    const Pair<Unit>& p = pairOf<Unit>(static_cast<size_t>(state.range(0)));
     for (auto _ : state) {
         benchmark::DoNotOptimize(p.a);
         int r = peer(p.a, p.b, p.n);
@@ -86,18 +98,31 @@ void runSz(benchmark::State& state, bool avx512, Kernel kernel) {
     }
     runPeer<uint8_t>(state, kernel);
 }
-void BM_sz_order_haswell(benchmark::State& s) {
-    runSz(s, false, [](const uint8_t* a, const uint8_t* b, size_t n) { return (int)sz_order_haswell((sz_cptr_t)a, n, (sz_cptr_t)b, n); });
+// StringZilla's kernels are header functions: called by name they would be inlined into the timed
+// loop. They are called through a pointer the compiler cannot see through, as a library call is
+// (ozmbq's through its entry, glibc's through the PLT).
+using SzOrder = sz_ordering_t (*)(sz_cptr_t, sz_size_t, sz_cptr_t, sz_size_t);
+using SzEqual = sz_bool_t (*)(sz_cptr_t, sz_cptr_t, sz_size_t);
+template <SzOrder Kernel>
+void szOrder(benchmark::State& s, bool avx512) {
+    runSz(s, avx512, [](const uint8_t* a, const uint8_t* b, size_t n) {
+        SzOrder kernel = Kernel;
+        benchmark::DoNotOptimize(kernel);
+        return (int)kernel((sz_cptr_t)a, n, (sz_cptr_t)b, n);
+    });
 }
-void BM_sz_order_skylake(benchmark::State& s) {
-    runSz(s, true, [](const uint8_t* a, const uint8_t* b, size_t n) { return (int)sz_order_skylake((sz_cptr_t)a, n, (sz_cptr_t)b, n); });
+template <SzEqual Kernel>
+void szEqual(benchmark::State& s, bool avx512) {
+    runSz(s, avx512, [](const uint8_t* a, const uint8_t* b, size_t n) {
+        SzEqual kernel = Kernel;
+        benchmark::DoNotOptimize(kernel);
+        return (int)kernel((sz_cptr_t)a, (sz_cptr_t)b, n);
+    });
 }
-void BM_sz_equal_haswell(benchmark::State& s) {
-    runSz(s, false, [](const uint8_t* a, const uint8_t* b, size_t n) { return (int)sz_equal_haswell((sz_cptr_t)a, (sz_cptr_t)b, n); });
-}
-void BM_sz_equal_skylake(benchmark::State& s) {
-    runSz(s, true, [](const uint8_t* a, const uint8_t* b, size_t n) { return (int)sz_equal_skylake((sz_cptr_t)a, (sz_cptr_t)b, n); });
-}
+void BM_sz_order_haswell(benchmark::State& s) { szOrder<sz_order_haswell>(s, false); }
+void BM_sz_order_skylake(benchmark::State& s) { szOrder<sz_order_skylake>(s, true); }
+void BM_sz_equal_haswell(benchmark::State& s) { szEqual<sz_equal_haswell>(s, false); }
+void BM_sz_equal_skylake(benchmark::State& s) { szEqual<sz_equal_skylake>(s, true); }
 BENCHMARK(BM_sz_order_haswell)->Apply(sizes);
 BENCHMARK(BM_sz_order_skylake)->Apply(sizes);
 BENCHMARK(BM_sz_equal_haswell)->Apply(sizes);

@@ -8,7 +8,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <map>
 #include <memory>
+#include <utility>
 
 #include "frame/memory.h"
 
@@ -37,6 +39,18 @@ std::unique_ptr<uint8_t, FreeDeleter> buffer(size_t bytes, uint8_t value) {
     return std::unique_ptr<uint8_t, FreeDeleter>(static_cast<uint8_t*>(p));
 }
 
+// The buffers of one size and role, made on first use and kept: every primitive and peer works on
+// the same memory, so that the physical pages behind it (whose cache-set conflicts move an
+// L2-sized run by 10-20 % on this machine) are the same for all of them in a run. `value` refills
+// the buffer before each benchmark, so no run sees what an earlier one left.
+uint8_t* sharedBuffer(size_t bytes, int role, uint8_t value) {
+    static std::map<std::pair<size_t, int>, std::unique_ptr<uint8_t, FreeDeleter>> made;
+    std::unique_ptr<uint8_t, FreeDeleter>& b = made[{bytes, role}];
+    if (!b) b = buffer(bytes, value);
+    memset(b.get(), value, bytes + 64);
+    return b.get();
+}
+
 void sizes(benchmark::internal::Benchmark* b) {
     for (int64_t size : {64, 4 << 10, 256 << 10, 16 << 20}) b->Arg(size);
 }
@@ -49,9 +63,10 @@ void zeroSizes(benchmark::internal::Benchmark* b) {
 template <typename F>
 void copyRun(benchmark::State& state, F copy) {
     const size_t size = static_cast<size_t>(state.range(0));
-    auto src = buffer(size, 1), dst = buffer(size, 2);
+    uint8_t* src = sharedBuffer(size, 0, 1);
+    uint8_t* dst = sharedBuffer(size, 1, 2);
     for (auto _ : state) {
-        copy(src.get(), dst.get(), size);
+        copy(src, dst, size);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
@@ -61,8 +76,7 @@ void copyRun(benchmark::State& state, F copy) {
 template <typename F>
 void moveRun(benchmark::State& state, F move) {
     const size_t size = static_cast<size_t>(state.range(0));
-    auto buf = buffer(size + 1, 1);
-    uint8_t* p = buf.get();
+    uint8_t* p = sharedBuffer(size + 1, 2, 1);
     for (auto _ : state) {
         move(p, p + 1, size);
         move(p + 1, p, size);
@@ -74,9 +88,9 @@ void moveRun(benchmark::State& state, F move) {
 template <typename F>
 void zeroRun(benchmark::State& state, F zero) {
     const size_t size = static_cast<size_t>(state.range(0));
-    auto dst = buffer(size, 1);
+    uint8_t* dst = sharedBuffer(size, 1, 1);
     for (auto _ : state) {
-        zero(dst.get(), size);
+        zero(dst, size);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));

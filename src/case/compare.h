@@ -9,12 +9,20 @@
 
 namespace ozm {
 
-// The checks shared by every two-string comparison export (pSrc1, pSrc2, pResult null, then a
-// negative len), then the kernel's result stored through pResult.
-template <typename Unit, typename Kernel>
-inline ozmStatus checkedCompare(const Unit* pSrc1, const Unit* pSrc2, int32_t len, int32_t* pResult, Kernel kernel) {
+// The checks shared by every two-string comparison export: pSrc1, pSrc2, pResult null, then a
+// negative len; ozmOk when they pass.
+template <typename Unit>
+inline ozmStatus compareChecks(const Unit* pSrc1, const Unit* pSrc2, int32_t len, const int32_t* pResult) {
     if (pSrc1 == nullptr || pSrc2 == nullptr || pResult == nullptr) return ozmErrNullPtr;
     if (len < 0) return ozmErrLength;
+    return ozmOk;
+}
+
+// The checks, then the kernel's result stored through pResult.
+template <typename Unit, typename Kernel>
+inline ozmStatus checkedCompare(const Unit* pSrc1, const Unit* pSrc2, int32_t len, int32_t* pResult, Kernel kernel) {
+    const ozmStatus status = compareChecks(pSrc1, pSrc2, len, pResult);
+    if (status != ozmOk) return status;
     *pResult = kernel(pSrc1, pSrc2, len);
     return ozmOk;
 }

@@ -1,12 +1,14 @@
 // AVX-512 case-insensitive comparisons, 64 bytes per block, the last one masked (nothing past
 // the count is read). The Latin forms fold both blocks under a range mask and compare the folded
-// units. The Unicode form compares raw blocks, and looks up in the table, in order, only the
-// positions that differ raw and do not differ already under the Latin fold with both units below
-// 0x80 (there the table folds exactly A-Z).
+// units; long strings start with a masked part up to the first string's 64-byte boundary. The
+// Unicode form compares raw blocks; the positions that differ raw and do not differ already
+// under the Latin fold with both units below 0x80 (there the table folds exactly A-Z) are folded
+// by the table steps when there are several, else looked up one by one, in order.
 #include <immintrin.h>
 #include <string.h>
 
 #include "case/ignore_case.h"
+#include "case/table_steps_avx512.h"
 #include "case/unicode_case_table.h"
 
 namespace ozm {
@@ -58,6 +60,17 @@ int32_t compareFoldBlocks(const typename L::Unit* a, const typename L::Unit* b, 
     };
     const Mask all = static_cast<Mask>(~Mask(0));
     int32_t i = 0;
+    // Long strings start with a part up to a's first 64-byte boundary (none when a is aligned,
+    // or a 16-bit a at an odd address), so that the loads of a, and of b when it lies alike,
+    // split no cache line: measured faster on strings larger than the caches.
+    const uintptr_t addr = reinterpret_cast<uintptr_t>(a);
+    if (len > 4 * kLanes && addr % sizeof(Unit) == 0 && (addr & 63) != 0) {
+        i = static_cast<int32_t>((64 - (addr & 63)) / sizeof(Unit));
+        Mask keep = L::first(i);
+        __m512i x = L::fold(L::load(keep, a), vlo, span, vadd);
+        __m512i y = L::fold(L::load(keep, b), vlo, span, vadd);
+        if (Mask m = L::differ(keep, x, y)) return result(static_cast<int32_t>(__builtin_ctzll(m)));
+    }
     for (; i + kLanes <= len; i += kLanes) {
         __m512i x = L::fold(_mm512_loadu_si512(a + i), vlo, span, vadd);
         __m512i y = L::fold(_mm512_loadu_si512(b + i), vlo, span, vadd);
@@ -80,11 +93,34 @@ inline int32_t firstFoldedDifference(const uint16_t* a, const uint16_t* b, int32
     __mmask32 raw = _mm512_mask_cmpneq_epi16_mask(keep, x, y);
     if (raw == 0) return -1;
     __mmask32 low = _mm512_cmplt_epu16_mask(_mm512_or_si512(x, y), _mm512_set1_epi16(0x80));
-    __mmask32 same = _mm512_cmpeq_epi16_mask(Units16::fold(x, vlo, span, vadd), Units16::fold(y, vlo, span, vadd));
-    for (uint32_t m = raw & ~(low & same); m != 0; m &= m - 1) {
-        int32_t k = i + static_cast<int32_t>(__builtin_ctz(m));
+    __m512i fx = Units16::fold(x, vlo, span, vadd), fy = Units16::fold(y, vlo, span, vadd);
+    const __mmask32 candidates = raw & ~(low & _mm512_cmpeq_epi16_mask(fx, fy));
+    if (candidates == 0) return -1;
+    auto differenceAt = [&](int32_t k) {
         uint16_t ua = static_cast<uint16_t>(unitAt(a, k)), ub = static_cast<uint16_t>(unitAt(b, k));
-        int32_t d = (ua + lowerDelta(ua)) - (ub + lowerDelta(ub));
+        return (ua + lowerDelta(ua)) - (ub + lowerDelta(ub));
+    };
+    // Several candidates: both blocks folded by the table steps, whose amounts are the table's
+    // (below 0x80 the Latin fold is the table's fold), and the first folded difference found at
+    // once. A block with units from many table blocks looks its candidates up one by one.
+    if (__builtin_popcount(candidates) > 2) {
+        const __m512i ascii = _mm512_set1_epi16(0x80);
+        const __mmask32 highX = _mm512_mask_cmpge_epu16_mask(candidates, x, ascii);
+        const __mmask32 highY = _mm512_mask_cmpge_epu16_mask(candidates, y, ascii);
+        __mmask32 left = 0;
+        if (highX != 0) left |= avx512::addTableAmounts(a + i, x, kCaseLowerAdd, fx, highX);
+        if (highY != 0) left |= avx512::addTableAmounts(b + i, y, kCaseLowerAdd, fy, highY);
+        if (left == 0) {
+            const __mmask32 differ = _mm512_mask_cmpneq_epi16_mask(candidates, fx, fy);
+            if (differ == 0) return -1;
+            const int32_t k = i + static_cast<int32_t>(__builtin_ctz(differ));
+            *diff = differenceAt(k);
+            return k;
+        }
+    }
+    for (uint32_t m = candidates; m != 0; m &= m - 1) {
+        int32_t k = i + static_cast<int32_t>(__builtin_ctz(m));
+        int32_t d = differenceAt(k);
         if (d != 0) {
             *diff = d;
             return k;

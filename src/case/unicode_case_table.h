@@ -15,6 +15,11 @@ namespace ozm {
 extern OZM_HIDDEN const uint16_t kCaseBlockStart[1024];
 extern OZM_HIDDEN const uint8_t kCaseBlocks[];
 extern OZM_HIDDEN const int32_t kCaseRecords[];
+// The same blocks as amounts to add modulo 65,536: u's lowercase is u + kCaseLowerAdd[i], its
+// uppercase u + kCaseUpperAdd[i], with i = kCaseBlockStart[u >> 6] | (u & 63); 0 where unmapped.
+// 64-byte aligned, so each block's 64 amounts fill two aligned 64-byte vectors.
+extern OZM_HIDDEN const uint16_t kCaseLowerAdd[];
+extern OZM_HIDDEN const uint16_t kCaseUpperAdd[];
 
 constexpr int32_t kCaseHasUpper = 1 << 20;
 constexpr int32_t kCaseHasLower = 1 << 21;

@@ -64,18 +64,21 @@ bool fillExceedsLargestCache(int32_t len) {
     return cacheBytes > 0 && cacheBytes < len;
 }
 
+// The level of a call that runs several primitives, or asked now for a primitive on its own.
+inline int32_t levelOf(ozm::CallLevel* callLevel) { return callLevel != nullptr ? callLevel->get() : ozm::ownLevel(); }
+
 // The paths above 64 bytes, out of line, so that the short path saves no registers for the
 // level query.
-OZM_NOINLINE void copyLong(const uint8_t* pSrc, uint8_t* pDst, size_t len, ozm::CallLevel& level) {
-    copyBytes(level.get(), pSrc, pDst, len);
+OZM_NOINLINE void copyLong(const uint8_t* pSrc, uint8_t* pDst, size_t len, ozm::CallLevel* level) {
+    copyBytes(levelOf(level), pSrc, pDst, len);
 }
 
-OZM_NOINLINE void moveLong(const uint8_t* pSrc, uint8_t* pDst, size_t len, ozm::CallLevel& callLevel) {
-    moveBytes(callLevel.get(), pSrc, pDst, len);
+OZM_NOINLINE void moveLong(const uint8_t* pSrc, uint8_t* pDst, size_t len, ozm::CallLevel* callLevel) {
+    moveBytes(levelOf(callLevel), pSrc, pDst, len);
 }
 
-OZM_NOINLINE void copyUnitsLong(const uint16_t* pSrc, uint16_t* pDst, int32_t len, ozm::CallLevel& callLevel) {
-    const int32_t level = callLevel.get();
+OZM_NOINLINE void copyUnitsLong(const uint16_t* pSrc, uint16_t* pDst, int32_t len, ozm::CallLevel* callLevel) {
+    const int32_t level = levelOf(callLevel);
     while (len > kMaxUnits16) {
         copyBytes(level, reinterpret_cast<const uint8_t*>(pSrc), reinterpret_cast<uint8_t*>(pDst),
                   static_cast<size_t>(kCopyPiece16) * 2);
@@ -87,8 +90,8 @@ OZM_NOINLINE void copyUnitsLong(const uint16_t* pSrc, uint16_t* pDst, int32_t le
               static_cast<size_t>(len) * 2);
 }
 
-OZM_NOINLINE void zeroLong(uint8_t* pDst, int32_t len, ozm::CallLevel& callLevel) {
-    const int32_t level = callLevel.get();
+OZM_NOINLINE void zeroLong(uint8_t* pDst, int32_t len, ozm::CallLevel* callLevel) {
+    const int32_t level = levelOf(callLevel);
     const bool bypassCaches = len > kStreamFillMin && fillExceedsLargestCache(len);
     const size_t bytes = static_cast<size_t>(len);
 #if OZM_WIDE
@@ -115,10 +118,15 @@ OZM_NOINLINE void zeroLong(uint8_t* pDst, int32_t len, ozm::CallLevel& callLevel
 #endif
 }
 
-}  // namespace
-
-ozmStatus ownCopy_8u(const uint8_t* pSrc, uint8_t* pDst, int32_t len, ozm::CallLevel& level) {
+inline ozmStatus copy8(const uint8_t* pSrc, uint8_t* pDst, int32_t len, ozm::CallLevel* level) {
     if (pSrc == nullptr || pDst == nullptr) return ozmErrNullPtr;
+#if OZM_X86
+    // 16 to 64 bytes first: such a count passes the count check, so no status changes.
+    if (__builtin_expect(ozm::small::inBlocks(len), 1)) {
+        ozm::small::moveBlocks(pSrc, pDst, static_cast<size_t>(len));
+        return ozmOk;
+    }
+#endif
     if (len < 1) return ozmErrSize;
 #if OZM_X86
     if (isSmall(static_cast<size_t>(len))) {
@@ -130,7 +138,7 @@ ozmStatus ownCopy_8u(const uint8_t* pSrc, uint8_t* pDst, int32_t len, ozm::CallL
     return ozmOk;
 }
 
-ozmStatus ownCopy_16u(const uint16_t* pSrc, uint16_t* pDst, int32_t len, ozm::CallLevel& level) {
+inline ozmStatus copy16(const uint16_t* pSrc, uint16_t* pDst, int32_t len, ozm::CallLevel* level) {
     if (pSrc == nullptr || pDst == nullptr) return ozmErrNullPtr;
     if (len < 1) return ozmErrSize;
 #if OZM_X86
@@ -144,8 +152,15 @@ ozmStatus ownCopy_16u(const uint16_t* pSrc, uint16_t* pDst, int32_t len, ozm::Ca
     return ozmOk;
 }
 
-ozmStatus ownMove_8u(const uint8_t* pSrc, uint8_t* pDst, int32_t len, ozm::CallLevel& level) {
+inline ozmStatus move8(const uint8_t* pSrc, uint8_t* pDst, int32_t len, ozm::CallLevel* level) {
     if (pSrc == nullptr || pDst == nullptr) return ozmErrNullPtr;
+#if OZM_X86
+    // 16 to 64 bytes first: such a count passes the count check, so no status changes.
+    if (__builtin_expect(ozm::small::inBlocks(len), 1)) {
+        ozm::small::moveBlocks(pSrc, pDst, static_cast<size_t>(len));
+        return ozmOk;
+    }
+#endif
     if (len < 1) return ozmErrSize;
 #if OZM_X86
     if (isSmall(static_cast<size_t>(len))) {
@@ -157,7 +172,7 @@ ozmStatus ownMove_8u(const uint8_t* pSrc, uint8_t* pDst, int32_t len, ozm::CallL
     return ozmOk;
 }
 
-ozmStatus ownMove_16u(const uint16_t* pSrc, uint16_t* pDst, int32_t len, ozm::CallLevel& level) {
+inline ozmStatus move16(const uint16_t* pSrc, uint16_t* pDst, int32_t len, ozm::CallLevel* level) {
     if (pSrc == nullptr || pDst == nullptr) return ozmErrNullPtr;
     if (len < 1 || len > kMaxUnits16) return ozmErrSize;
     const size_t bytes = static_cast<size_t>(len) * 2;
@@ -171,8 +186,15 @@ ozmStatus ownMove_16u(const uint16_t* pSrc, uint16_t* pDst, int32_t len, ozm::Ca
     return ozmOk;
 }
 
-ozmStatus ownZero_8u(uint8_t* pDst, int32_t len, ozm::CallLevel& level) {
+inline ozmStatus zero8(uint8_t* pDst, int32_t len, ozm::CallLevel* level) {
     if (pDst == nullptr) return ozmErrNullPtr;
+#if OZM_X86
+    // 16 to 64 bytes first: such a count passes the count check, so no status changes.
+    if (__builtin_expect(ozm::small::inBlocks(len), 1)) {
+        ozm::small::zeroBlocks(pDst, static_cast<size_t>(len));
+        return ozmOk;
+    }
+#endif
     if (len < 1) return ozmErrSize;
 #if OZM_X86
     if (isSmall(static_cast<size_t>(len))) {
@@ -184,28 +206,41 @@ ozmStatus ownZero_8u(uint8_t* pDst, int32_t len, ozm::CallLevel& level) {
     return ozmOk;
 }
 
-// One primitive on its own asks for itself.
+}  // namespace
+
+// Each primitive with the level of its caller, or (on its own) asking for itself; neither asks
+// before the short forms are ruled out.
+ozmStatus ownCopy_8u(const uint8_t* pSrc, uint8_t* pDst, int32_t len, ozm::CallLevel& level) {
+    return copy8(pSrc, pDst, len, &level);
+}
 ozmStatus ownCopy_8u(const uint8_t* pSrc, uint8_t* pDst, int32_t len) {
-    ozm::CallLevel level;
-    return ownCopy_8u(pSrc, pDst, len, level);
+    return copy8(pSrc, pDst, len, nullptr);
 }
 
+ozmStatus ownCopy_16u(const uint16_t* pSrc, uint16_t* pDst, int32_t len, ozm::CallLevel& level) {
+    return copy16(pSrc, pDst, len, &level);
+}
 ozmStatus ownCopy_16u(const uint16_t* pSrc, uint16_t* pDst, int32_t len) {
-    ozm::CallLevel level;
-    return ownCopy_16u(pSrc, pDst, len, level);
+    return copy16(pSrc, pDst, len, nullptr);
 }
 
+ozmStatus ownMove_8u(const uint8_t* pSrc, uint8_t* pDst, int32_t len, ozm::CallLevel& level) {
+    return move8(pSrc, pDst, len, &level);
+}
 ozmStatus ownMove_8u(const uint8_t* pSrc, uint8_t* pDst, int32_t len) {
-    ozm::CallLevel level;
-    return ownMove_8u(pSrc, pDst, len, level);
+    return move8(pSrc, pDst, len, nullptr);
 }
 
+ozmStatus ownMove_16u(const uint16_t* pSrc, uint16_t* pDst, int32_t len, ozm::CallLevel& level) {
+    return move16(pSrc, pDst, len, &level);
+}
 ozmStatus ownMove_16u(const uint16_t* pSrc, uint16_t* pDst, int32_t len) {
-    ozm::CallLevel level;
-    return ownMove_16u(pSrc, pDst, len, level);
+    return move16(pSrc, pDst, len, nullptr);
 }
 
+ozmStatus ownZero_8u(uint8_t* pDst, int32_t len, ozm::CallLevel& level) {
+    return zero8(pDst, len, &level);
+}
 ozmStatus ownZero_8u(uint8_t* pDst, int32_t len) {
-    ozm::CallLevel level;
-    return ownZero_8u(pDst, len, level);
+    return zero8(pDst, len, nullptr);
 }

@@ -56,7 +56,15 @@ int32_t findCAny_8u_sse42(const uint8_t* pSrc, int32_t len, const uint8_t* pSet,
 int32_t findRevCAny_8u_sse42(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen);
 int32_t findCAny_16u_sse42(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen);
 int32_t findRevCAny_16u_sse42(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen);
+// Strings of 1 to shortset::kMaxBytes bytes with sets of 1 to kFindAnyShortMaxSet8u members.
+int32_t findCAny_8u_sse42_short(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen);
+int32_t findRevCAny_8u_sse42_short(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen);
 #endif
+
+// The exports search byte strings of at most 64 bytes with sets of up to this many members by
+// the 128-bit kernels, without asking for the kernel level: a short call would spend more on the
+// question and a wide kernel's set-up than on the search.
+constexpr int32_t kFindAnyShortMaxSet8u = 16;
 
 #if OZM_WIDE
 // AVX2 and AVX-512 kernels, any set size (setLen, len >= 1); only behind the core library's

@@ -180,13 +180,46 @@ int32_t flagScan(const Unit* pSrc, int32_t len, const uint8_t* flags, bool forwa
     return -1;
 }
 
-// The same through a table of one bit per unit value (8 KiB, cleared eight times faster than
-// the flag table); four positions are tested with one branch.
-inline int32_t bitScan(const uint16_t* pSrc, int32_t len, const uint32_t* bits, bool forward) {
-    auto member = [&](int32_t i) {
-        const uint32_t u = loadUnit(pSrc + i);
-        return (bits[u >> 5] >> (u & 31)) & 1u;
+// The same through a table of one bit per unit value of the set's span (the least to the
+// greatest member, at most 8 KiB), cleared eight times faster than the flag table and, for a
+// set clustered in one script or block, much less than all of it. Units outside the span are
+// sent to the bit just past it, which is clear; four positions are tested with one branch.
+struct SpanBits {
+    uint32_t least, span;  // bit u - least of bits, for least <= u < least + span
+    uint32_t* bits;        // span + 1 bits
+    bool member(uint32_t u) const {
+        uint32_t off = u - least;
+        off = off < span ? off : span;
+        return (bits[off >> 5] >> (off & 31)) & 1u;
+    }
+};
+
+// The least and greatest members of a set of at least eight units, eight at a time (signed
+// compares on units with their top bit flipped).
+inline void setRange(const uint16_t* pSet, int32_t setLen, uint32_t* least, uint32_t* greatest) {
+    const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
+    __m128i lo = _mm_set1_epi16(0x7FFF), hi = _mm_set1_epi16(static_cast<short>(0x8000));
+    auto take = [&](const uint16_t* q) {
+        const __m128i x = _mm_xor_si128(load(q), flip);
+        lo = _mm_min_epi16(lo, x);
+        hi = _mm_max_epi16(hi, x);
     };
+    int32_t k = 0;
+    for (; k + 8 <= setLen; k += 8) take(pSet + k);
+    if (k < setLen) take(pSet + setLen - 8);
+    // Fold the eight lanes into lane 0: the high half onto the low one, then within it.
+    lo = _mm_min_epi16(lo, _mm_unpackhi_epi64(lo, lo));
+    hi = _mm_max_epi16(hi, _mm_unpackhi_epi64(hi, hi));
+    lo = _mm_min_epi16(lo, _mm_srli_epi64(lo, 32));
+    hi = _mm_max_epi16(hi, _mm_srli_epi64(hi, 32));
+    lo = _mm_min_epi16(lo, _mm_srli_epi64(lo, 16));
+    hi = _mm_max_epi16(hi, _mm_srli_epi64(hi, 16));
+    *least = (static_cast<uint32_t>(_mm_cvtsi128_si32(lo)) & 0xFFFFu) ^ 0x8000u;
+    *greatest = (static_cast<uint32_t>(_mm_cvtsi128_si32(hi)) & 0xFFFFu) ^ 0x8000u;
+}
+
+inline int32_t bitScan(const uint16_t* pSrc, int32_t len, const SpanBits& t, bool forward) {
+    auto member = [&](int32_t i) { return t.member(loadUnit(pSrc + i)); };
     if (forward) {
         int32_t i = 0;
         while (i + 4 <= len && (member(i) | member(i + 1) | member(i + 2) | member(i + 3)) == 0) i += 4;
@@ -201,8 +234,29 @@ inline int32_t bitScan(const uint16_t* pSrc, int32_t len, const uint32_t* bits, 
     return -1;
 }
 
+// A string shorter than a block against a set of a block or more: each unit of the string,
+// broadcast, is compared with the set's blocks (the last one overlapping the one before), in
+// the order of the search, which costs len x setLen / 16 compares and no table.
+int32_t shortStringLargeSet(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen, bool forward) {
+    auto member = [pSet, setLen](uint8_t unit) {
+        const __m128i u = splat<uint8_t>(unit);
+        __m128i hits = equal<uint8_t>(load(pSet + setLen - 16), u);
+        for (int32_t k = 0; k + 16 < setLen; k += 16) hits = _mm_or_si128(hits, equal<uint8_t>(load(pSet + k), u));
+        return byteMask(hits) != 0;
+    };
+    if (forward) {
+        for (int32_t i = 0; i < len; ++i)
+            if (member(pSrc[i])) return i;
+    } else {
+        for (int32_t i = len - 1; i >= 0; --i)
+            if (member(pSrc[i])) return i;
+    }
+    return -1;
+}
+
 int32_t findAny8u(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen, bool forward) {
     if (len < 16) {
+        if (setLen >= 16) return shortStringLargeSet(pSrc, len, pSet, setLen, forward);
         return forward ? findCAny_8u_scalar(pSrc, len, pSet, setLen) : findRevCAny_8u_scalar(pSrc, len, pSet, setLen);
     }
     if (setLen >= 10) {
@@ -221,7 +275,7 @@ __attribute__((noinline)) int32_t largeSetScan16u(const uint16_t* pSrc, int32_t 
                                                   int32_t setLen, bool forward) {
     union {
         uint8_t flags[65536];
-        uint32_t bits[2048];
+        uint32_t bits[2049];  // the span's bits and the clear one past it
         __m128i vectors[4096];
     } area;
     __m128i* const scratch = area.vectors;
@@ -232,13 +286,15 @@ __attribute__((noinline)) int32_t largeSetScan16u(const uint16_t* pSrc, int32_t 
         return flagScan(pSrc, len, flags, forward);
     }
     if (findAny16uUsesBits(len, setLen)) {
-        uint32_t* bits = area.bits;
-        memset(bits, 0, sizeof area.bits);
+        uint32_t least, greatest;
+        setRange(pSet, setLen, &least, &greatest);
+        const SpanBits t{least, greatest - least + 1, area.bits};
+        memset(t.bits, 0, (t.span / 32 + 1) * sizeof(uint32_t));
         for (int32_t k = 0; k < setLen; ++k) {
-            const uint32_t u = loadUnit(pSet + k);
-            bits[u >> 5] |= 1u << (u & 31);
+            const uint32_t off = loadUnit(pSet + k) - least;
+            t.bits[off >> 5] |= 1u << (off & 31);
         }
-        return bitScan(pSrc, len, bits, forward);
+        return bitScan(pSrc, len, t, forward);
     }
     if (setLen <= 4096) {
         for (int32_t k = 0; k < setLen; ++k) scratch[k] = splat<uint16_t>(loadUnit(pSet + k));

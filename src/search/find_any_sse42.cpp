@@ -5,6 +5,7 @@
 #include <tmmintrin.h>
 
 #include "search/find_any.h"
+#include "search/find_any_short.h"
 #include "search/find_char.h"
 #include "frame/load_partial.h"
 #include "frame/units.h"
@@ -214,7 +215,38 @@ int32_t smallByteSet(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int3
     return dispatch<uint8_t, Forward>(pSrc, len, pSet, setLen);
 }
 
+// Short strings (1 to 64 bytes) with sets of 1 to 16 bytes: the string compare's mask form, one
+// compare per block. The implicit-length form is taken unless the set or the string holds a zero
+// byte (it would end the set or the block there); the explicit one answers for every byte.
+inline uint64_t shortStringCompareBits(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen) {
+    constexpr int kMode = _SIDD_UBYTE_OPS | _SIDD_CMP_EQUAL_ANY | _SIDD_BIT_MASK;
+    const __m128i set = shortset::loadRun(pSet, setLen);
+    const __m128i zero = _mm_setzero_si128();
+    auto explicitMask = [&](__m128i x, int32_t units) {
+        return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_cmpestrm(set, setLen, x, units, kMode))) & 0xFFFFu;
+    };
+    if (len < 16) return explicitMask(shortset::loadRun(pSrc, len), len);
+    const uint32_t setLanes = setLen == 16 ? 0xFFFFu : (1u << setLen) - 1;
+    if ((static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(set, zero))) & setLanes) == 0) {
+        // The string's least byte, to learn whether it holds a zero byte.
+        __m128i least = _mm_set1_epi8(-1);
+        const uint64_t bits = shortset::memberBits(pSrc, len, [&](__m128i x) {
+            least = _mm_min_epu8(least, x);
+            return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_cmpistrm(set, x, kMode))) & 0xFFFFu;
+        });
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(least, zero)) == 0) return bits;
+    }
+    return shortset::memberBits(pSrc, len, [&](__m128i x) { return explicitMask(x, 16); });
+}
+
 }  // namespace
+
+int32_t findCAny_8u_sse42_short(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen) {
+    return shortset::firstOf(shortStringCompareBits(pSrc, len, pSet, setLen));
+}
+int32_t findRevCAny_8u_sse42_short(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen) {
+    return shortset::lastOf(shortStringCompareBits(pSrc, len, pSet, setLen));
+}
 
 // A single member is the single-unit search; byte sets of up to 16 members take the nibble
 // lookup when their members allow it, and sets above one register go to the flag table, which

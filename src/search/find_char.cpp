@@ -46,30 +46,51 @@ inline ozmStatus searchBackward(const Unit* pSrc, int32_t len, Unit ch, int32_t*
     return searchBackwardLong(pSrc, len, ch, pIndex);
 }
 
+// The exports with a length: the null checks, then strings of 16 to 64 bytes at once (such a
+// length passes the length check, so testing it first changes no status), then the length check
+// and the other lengths.
+template <typename Unit>
+inline ozmStatus checkedForward(const Unit* pSrc, int32_t len, Unit ch, int32_t* pIndex) {
+    if (pSrc == nullptr || pIndex == nullptr) return ozmErrNullPtr;
+#if OZM_X86
+    if (__builtin_expect(ozm::shortscan::inBlocks<Unit>(len), 1)) {
+        *pIndex = ozm::shortscan::first(pSrc, len, ch);
+        return ozmOk;
+    }
+#endif
+    if (len < 0) return ozmErrLength;
+    return searchForward(pSrc, len, ch, pIndex);
+}
+
+template <typename Unit>
+inline ozmStatus checkedBackward(const Unit* pSrc, int32_t len, Unit ch, int32_t* pIndex) {
+    if (pSrc == nullptr || pIndex == nullptr) return ozmErrNullPtr;
+#if OZM_X86
+    if (__builtin_expect(ozm::shortscan::inBlocks<Unit>(len), 1)) {
+        *pIndex = ozm::shortscan::last(pSrc, len, ch);
+        return ozmOk;
+    }
+#endif
+    if (len < 0) return ozmErrLength;
+    return searchBackward(pSrc, len, ch, pIndex);
+}
+
 }  // namespace
 
 OZM_DEFINE(ozmStatus, ozmsFindC_8u)(const uint8_t* pSrc, int32_t len, uint8_t ch, int32_t* pIndex) {
-    if (pSrc == nullptr || pIndex == nullptr) return ozmErrNullPtr;
-    if (len < 0) return ozmErrLength;
-    return searchForward(pSrc, len, ch, pIndex);
+    return checkedForward(pSrc, len, ch, pIndex);
 }
 
 OZM_DEFINE(ozmStatus, ozmsFindC_16u)(const uint16_t* pSrc, int32_t len, uint16_t ch, int32_t* pIndex) {
-    if (pSrc == nullptr || pIndex == nullptr) return ozmErrNullPtr;
-    if (len < 0) return ozmErrLength;
-    return searchForward(pSrc, len, ch, pIndex);
+    return checkedForward(pSrc, len, ch, pIndex);
 }
 
 OZM_DEFINE(ozmStatus, ozmsFindRevC_8u)(const uint8_t* pSrc, int32_t len, uint8_t ch, int32_t* pIndex) {
-    if (pSrc == nullptr || pIndex == nullptr) return ozmErrNullPtr;
-    if (len < 0) return ozmErrLength;
-    return searchBackward(pSrc, len, ch, pIndex);
+    return checkedBackward(pSrc, len, ch, pIndex);
 }
 
 OZM_DEFINE(ozmStatus, ozmsFindRevC_16u)(const uint16_t* pSrc, int32_t len, uint16_t ch, int32_t* pIndex) {
-    if (pSrc == nullptr || pIndex == nullptr) return ozmErrNullPtr;
-    if (len < 0) return ozmErrLength;
-    return searchBackward(pSrc, len, ch, pIndex);
+    return checkedBackward(pSrc, len, ch, pIndex);
 }
 
 OZM_DEFINE(ozmStatus, ozmsFindC_Z_8u)(const uint8_t* pSrc, uint8_t ch, int32_t* pIndex) {

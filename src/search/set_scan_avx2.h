@@ -4,8 +4,8 @@
 // 16-bit unit). The scans look for the first or last marked (or unmarked) byte; the partial
 // block at the far end is covered by the whole block that ends (starts) at the string's end
 // (start), whose units already scanned are known not to be answers, and a string shorter than a
-// block is copied piecewise into a zeroed block whose extra lanes are masked off, so nothing
-// outside the string is read.
+// block is read as its first and last pieces of a power-of-two size, whose extra lanes are
+// masked off, so nothing outside the string is read.
 #pragma once
 
 #include <immintrin.h>
@@ -149,36 +149,56 @@ constexpr int32_t kPrefetchSteps = 16;
 // The byte index of the first (Forward) or last marked byte of p[0 .. bytes-1], or -1; a byte
 // is marked when the matcher says member (Invert false) or non-member (Invert true). bytes >= 1;
 // 64-bit counts, as a string of 16-bit units may hold more than 2^31 bytes.
-template <bool Forward, bool Invert, typename Matcher>
+template <bool Forward, bool Invert, int32_t UnitBytes, typename Matcher>
 OZM_SCAN_INLINE int64_t scanBytes(const uint8_t* p, int64_t bytes, const Matcher& m) {
     auto marks = [](uint32_t members) { return Invert ? ~members : members; };
     if (bytes < 32) {
-        alignas(32) uint8_t block[32] = {};
-        int32_t at = 0;
-        if (bytes & 16) {
-            memcpy(block + at, p + at, 16);
-            at += 16;
+        // The first and the last w bytes (w the largest power of two not above the count, so
+        // the two pieces cover the string) go to the two 128-bit halves by register loads: a
+        // block assembled in memory by small stores and read back whole waits for the stores.
+        // Even counts of 16-bit strings keep every unit on an even lane.
+        const int32_t n = static_cast<int32_t>(bytes);
+        const int32_t w = n >= 16 ? 16 : n >= 8 ? 8 : n >= 4 ? 4 : n >= 2 ? 2 : 1;
+        const uint8_t* last = p + (n - w);
+        __m128i head, tail;
+        if (w == 16) {
+            head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(last));
+        } else if (w == 8) {
+            head = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+            tail = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(last));
+        } else if (w == 4) {
+            uint32_t a, b;
+            memcpy(&a, p, 4);
+            memcpy(&b, last, 4);
+            head = _mm_cvtsi32_si128(static_cast<int>(a));
+            tail = _mm_cvtsi32_si128(static_cast<int>(b));
+        } else {
+            uint16_t a = p[0], b = last[0];
+            if (w == 2) {
+                memcpy(&a, p, 2);
+                memcpy(&b, last, 2);
+            }
+            head = _mm_cvtsi32_si128(a);
+            tail = _mm_cvtsi32_si128(b);
         }
-        if (bytes & 8) {
-            memcpy(block + at, p + at, 8);
-            at += 8;
-        }
-        if (bytes & 4) {
-            memcpy(block + at, p + at, 4);
-            at += 4;
-        }
-        if (bytes & 2) {
-            memcpy(block + at, p + at, 2);
-            at += 2;
-        }
-        if (bytes & 1) block[at] = p[at];
-        const uint32_t k =
-            marks(m.mask(_mm256_load_si256(reinterpret_cast<const __m256i*>(block)))) & ((1u << bytes) - 1);
+        const uint32_t all = marks(m.mask(_mm256_inserti128_si256(_mm256_castsi128_si256(head), tail, 1)));
+        const uint32_t piece = (1u << w) - 1;
+        const uint32_t k = (all & piece) | ((all >> 16) & piece) << (n - w);
         if (k == 0) return -1;
         return Forward ? __builtin_ctz(k) : 31 - __builtin_clz(k);
     }
     if (Forward) {
         int64_t i = 0;
+        if (bytes >= 256) {
+            // A long string: its first block, then steps from the first 32-byte boundary after
+            // its start (inside that block, whose bytes are known unmarked), so that no load of
+            // the steps straddles two cache lines. A 16-bit string at an odd address has no such
+            // boundary and goes on unaligned.
+            if (const uint32_t k = marks(m.mask(load(p)))) return __builtin_ctz(k);
+            const uintptr_t addr = reinterpret_cast<uintptr_t>(p);
+            i = addr % UnitBytes == 0 ? 32 - static_cast<int64_t>(addr & 31) : 32;
+        }
         for (; i + 128 <= bytes; i += 128) {
             uint32_t k[4];
             stepMasks<4>(m, p + i, k);
@@ -193,6 +213,13 @@ OZM_SCAN_INLINE int64_t scanBytes(const uint8_t* p, int64_t bytes, const Matcher
             if (const uint32_t k = marks(m.mask(load(p + bytes - 32)))) return bytes - 32 + __builtin_ctz(k);
     } else {
         int64_t end = bytes;
+        if (bytes >= 256) {
+            // The mirror image: the last block, then steps down from the last 32-byte boundary
+            // before the end.
+            if (const uint32_t k = marks(m.mask(load(p + bytes - 32)))) return bytes - 32 + 31 - __builtin_clz(k);
+            const uintptr_t addr = reinterpret_cast<uintptr_t>(p + bytes);
+            end = addr % UnitBytes == 0 ? bytes - static_cast<int64_t>(((addr - 1) & 31) + 1) : bytes - 32;
+        }
         for (; end >= 128; end -= 128) {
             // Descending streams are fetched ahead less eagerly than ascending ones: ask for the
             // step kPrefetchSteps ahead while it lies inside the string.
@@ -217,7 +244,7 @@ OZM_SCAN_INLINE int64_t scanBytes(const uint8_t* p, int64_t bytes, const Matcher
 template <bool Forward, bool Invert, typename Unit, typename Matcher>
 inline int32_t scanUnits(const Unit* p, int32_t len, const Matcher& m) {
     const int64_t at =
-        scanBytes<Forward, Invert>(reinterpret_cast<const uint8_t*>(p), int64_t(len) * int64_t(sizeof(Unit)), m);
+        scanBytes<Forward, Invert, int32_t(sizeof(Unit))>(reinterpret_cast<const uint8_t*>(p), int64_t(len) * int64_t(sizeof(Unit)), m);
     return at < 0 ? -1 : static_cast<int32_t>(at / int64_t(sizeof(Unit)));
 }
 

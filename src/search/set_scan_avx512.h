@@ -165,6 +165,15 @@ OZM_SCAN_INLINE int32_t scanUnits(const Unit* p, int32_t len, const Matcher& m) 
     auto partial = [&](const Unit* q, int32_t units) { return marks(m.mask(loadPart(q, units))) & lowBits(units); };
     if (Forward) {
         int32_t i = 0;
+        if (len >= 8 * W) {
+            // A long string: its first block, then steps from the first 64-byte boundary after
+            // its start (inside that block, whose units are known unmarked), so that no load of
+            // the steps straddles two cache lines. A 16-bit string at an odd address has no such
+            // boundary and goes on unaligned.
+            if (const uint64_t k = marks(m.mask(load(p)))) return lowest(k);
+            const uintptr_t addr = reinterpret_cast<uintptr_t>(p);
+            i = addr % sizeof(Unit) == 0 ? static_cast<int32_t>((64 - (addr & 63)) / sizeof(Unit)) : W;
+        }
         for (; i + 4 * W <= len; i += 4 * W) {
             uint64_t k[4];
             stepMasks<4>(m, p + i, k);
@@ -180,6 +189,13 @@ OZM_SCAN_INLINE int32_t scanUnits(const Unit* p, int32_t len, const Matcher& m) 
             if (const uint64_t k = partial(p + i, len - i)) return i + lowest(k);
     } else {
         int32_t end = len;
+        if (len >= 8 * W) {
+            // The mirror image: the last block, then steps down from the last 64-byte boundary
+            // before the end.
+            if (const uint64_t k = marks(m.mask(load(p + len - W)))) return len - W + highest(k);
+            const uintptr_t addr = reinterpret_cast<uintptr_t>(p + len);
+            end = addr % sizeof(Unit) == 0 ? len - static_cast<int32_t>((((addr - 1) & 63) + 1) / sizeof(Unit)) : len - W;
+        }
         for (; end >= 4 * W; end -= 4 * W) {
             // Descending streams are fetched ahead less eagerly than ascending ones: ask for the
             // step kPrefetchSteps ahead while it lies inside the string.

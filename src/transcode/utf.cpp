@@ -1,8 +1,9 @@
 // ozmsConvertUTF_8u16u, ozmsConvertUTF_16u8u: pointer checks, then one kernel. The counts are
 // in/out: capacity or length in, units consumed and written out. Each call asks the core library
 // once, after the checks, whether the SSE4.2 kernels may be used (the portable build asks too, so
-// that every build makes the same calls). The wider UTF-8 kernels build on the SSE4.2 ones, so
-// the kernel level is asked only after a yes, once per UTF-8 to UTF-16 call.
+// that every build makes the same calls). The wider kernels build on the SSE4.2 ones, so the
+// kernel level is asked only after a yes, once per call (UTF-16 to UTF-8 has no AVX2 kernel and
+// takes the 128-bit one below AVX-512).
 #include "transcode/utf.h"
 
 #include "entry_decls.h"
@@ -30,8 +31,12 @@ ozm::UtfCursor to16(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uint32
 ozm::UtfCursor to8(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_t dstLen, bool bigEndian) {
     const bool shuffles = ownHasSse42();
 #if OZM_X86
-    // No wider kernel: the 128-bit one measured faster than every 256- and 512-bit packing tried.
-    if (shuffles) return ozm::utf16To8_sse42(pSrc, srcLen, pDst, dstLen, bigEndian);
+    if (shuffles) {
+#if OZM_WIDE
+        if (ozm::ownLevel() >= ozm::kLevelAvx512) return ozm::utf16To8_avx512(pSrc, srcLen, pDst, dstLen, bigEndian);
+#endif
+        return ozm::utf16To8_sse42(pSrc, srcLen, pDst, dstLen, bigEndian);
+    }
 #endif
     (void)shuffles;
     return ozm::utf16To8(pSrc, srcLen, pDst, dstLen, bigEndian);

@@ -46,11 +46,12 @@ UtfCursor utf16To8_sse42(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, u
 #endif
 
 #if OZM_WIDE
-// The UTF-8 to UTF-16 kernels of the wider levels (AVX2; AVX-512 F, BW, VL), for the same
-// processors: they hand the last units of a conversion to the SSE4.2 kernel above. UTF-16 to
-// UTF-8 runs the SSE4.2 kernel at every level.
+// The kernels of the wider levels (AVX2; AVX-512 F, BW, VL), for the same processors: they hand
+// the last units of a conversion to the SSE4.2 kernels above. UTF-16 to UTF-8 has an AVX-512
+// kernel only; the AVX2 level runs the SSE4.2 one.
 UtfCursor utf8To16_avx2(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uint32_t dstLen, bool bigEndian);
 UtfCursor utf8To16_avx512(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uint32_t dstLen, bool bigEndian);
+UtfCursor utf16To8_avx512(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_t dstLen, bool bigEndian);
 #endif
 
 }  // namespace ozm

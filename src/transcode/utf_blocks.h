@@ -8,7 +8,8 @@
 //   one two-byte character (Latin text) in one step; otherwise the run of one kind that the block
 //   starts with (ASCII, two-byte, or non-overlong three-byte characters) up to its end. With byte
 //   shuffles, text of ASCII and two-byte characters goes in chunks of 64 bytes (pairRun), and
-//   text with three-byte characters 16 bytes per step in any mix (windowRun).
+//   text with three-byte characters 16 bytes per step in any mix (windowRun; a block of
+//   three-byte characters only by a fixed shuffle).
 // - UTF-16 to UTF-8: 16 or 32 ASCII units are narrowed whole, 16 units with one two-byte
 //   character (Latin text) in one step; otherwise each of 8 units up to the first surrogate is
 //   encoded in its lane and the lanes are packed by offsets from a prefix sum of their lengths;
@@ -298,22 +299,57 @@ PackRun packRun(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_t d
 #endif
 
 #if OZM_UTF_SHUFFLE
-// Packs the one- and two-byte forms of eight units below U+0800 by one table shuffle; the store
-// reaches 16 bytes from pOut. Returns the bytes of the eight forms.
-inline uint32_t pairEight(uint8_t* pOut, __m128i u) {
-    const __m128i oneV = _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xFF80))), _mm_setzero_si128());
-    const unsigned notOneM = unitMask(oneV) ^ 0xFFu;
-    const __m128i last6 = _mm_or_si128(_mm_and_si128(u, _mm_set1_epi16(0x3F)), _mm_set1_epi16(0x80));
-    const __m128i two = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(u, 6), _mm_set1_epi16(0xC0)), _mm_slli_epi16(last6, 8));
-    storeBlock(pOut, _mm_shuffle_epi8(select(oneV, u, two), loadBlock(kPairPack.shuffle[notOneM])));
-    return 8 + kBitCounts.n[notOneM];
+// Shuffles that pack eight units' one- or two-byte forms, each in a 16-bit lane (ASCII in the
+// low byte; a two-byte form's lead in the high byte, its continuation in the low one), and the
+// bytes packed; entry by the ASCII units (bit i: unit i), as one mask of two blocks gives them.
+struct AsciiPairPackTable {
+    alignas(16) uint8_t shuffle[256][16];
+    uint8_t len[256];
+};
+constexpr AsciiPairPackTable makeAsciiPairPackTable() {
+    AsciiPairPackTable t{};
+    for (int m = 0; m < 256; ++m) {
+        int p = 0;
+        for (int i = 0; i < 8; ++i) {
+            if ((m >> i) & 1) {
+                t.shuffle[m][p++] = static_cast<uint8_t>(2 * i);
+            } else {
+                t.shuffle[m][p++] = static_cast<uint8_t>(2 * i + 1);
+                t.shuffle[m][p++] = static_cast<uint8_t>(2 * i);
+            }
+        }
+        t.len[m] = static_cast<uint8_t>(p);
+        for (; p < 16; ++p) t.shuffle[m][p] = 0x80;
+    }
+    return t;
+}
+constexpr AsciiPairPackTable kAsciiPairPack = makeAsciiPairPackTable();
+
+// Packs the one- and two-byte forms of sixteen units below U+0800 (a, then b) by one table
+// shuffle per block, both blocks' ASCII units in one mask; the stores reach 32 bytes from pOut.
+// Returns the bytes of the sixteen forms.
+inline uint32_t pairSixteen(uint8_t* pOut, __m128i a, __m128i b) {
+    const __m128i notAscii = _mm_set1_epi16(static_cast<short>(0xFF80)), zero = _mm_setzero_si128();
+    const __m128i oneA = _mm_cmpeq_epi16(_mm_and_si128(a, notAscii), zero), oneB = _mm_cmpeq_epi16(_mm_and_si128(b, notAscii), zero);
+    const unsigned oneM = byteMask(_mm_packs_epi16(oneA, oneB));
+    // [110a aaaa | 10bb bbbb] from [0000 0aaa aabb bbbb]: bits 6-10 to the high byte, bits 0-5 stay.
+    auto two = [](__m128i u) {
+        return _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_slli_epi16(u, 2), _mm_set1_epi16(0x1F00)), _mm_and_si128(u, _mm_set1_epi16(0x3F))),
+                            _mm_set1_epi16(static_cast<short>(0xC080)));
+    };
+    const unsigned m0 = oneM & 0xFF, m1 = oneM >> 8;
+    storeBlock(pOut, _mm_shuffle_epi8(select(oneA, a, two(a)), loadBlock(kAsciiPairPack.shuffle[m0])));
+    const uint32_t n0 = kAsciiPairPack.len[m0];
+    storeBlock(pOut + n0, _mm_shuffle_epi8(select(oneB, b, two(b)), loadBlock(kAsciiPairPack.shuffle[m1])));
+    return n0 + kAsciiPairPack.len[m1];
 }
 
 // Byte shuffles for anyEight: unit i's word holds [u & 0x7F, 0x80 | last six bits, 0xE0 | top
 // four bits, 0xC0 | bits 6-10 (a two-byte form's lead) or 0x80 | bits 6-11 (a three-byte form's
 // middle byte)]; a one-byte form is byte 0, a two-byte form bytes 3, 1, a three-byte form bytes
-// 2, 3, 1. Entry by the lengths of four units, two bits each as the 16-bit lanes' byte masks
-// give them (bit 2i: unit i takes two bytes or more, bit 2i + 1: three), and the bytes packed.
+// 2, 3, 1. Entry by the classes of four units, two bits each as the 16-bit lanes' byte masks
+// give them (bit 2i: unit i is ASCII, bit 2i + 1: it takes at most two bytes), and the bytes
+// packed.
 struct WordPackTable {
     alignas(16) uint8_t shuffle[256][16];
     uint8_t len[256];
@@ -324,15 +360,15 @@ constexpr WordPackTable makeWordPackTable() {
         int p = 0;
         for (int i = 0; i < 4; ++i) {
             const int b = 4 * i;
-            if ((idx >> (2 * i + 1)) & 1) {
-                t.shuffle[idx][p++] = static_cast<uint8_t>(b + 2);
-                t.shuffle[idx][p++] = static_cast<uint8_t>(b + 3);
-                t.shuffle[idx][p++] = static_cast<uint8_t>(b + 1);
-            } else if ((idx >> (2 * i)) & 1) {
+            if ((idx >> (2 * i)) & 1) {
+                t.shuffle[idx][p++] = static_cast<uint8_t>(b);
+            } else if ((idx >> (2 * i + 1)) & 1) {
                 t.shuffle[idx][p++] = static_cast<uint8_t>(b + 3);
                 t.shuffle[idx][p++] = static_cast<uint8_t>(b + 1);
             } else {
-                t.shuffle[idx][p++] = static_cast<uint8_t>(b);
+                t.shuffle[idx][p++] = static_cast<uint8_t>(b + 2);
+                t.shuffle[idx][p++] = static_cast<uint8_t>(b + 3);
+                t.shuffle[idx][p++] = static_cast<uint8_t>(b + 1);
             }
         }
         t.len[idx] = static_cast<uint8_t>(p);
@@ -342,16 +378,16 @@ constexpr WordPackTable makeWordPackTable() {
 }
 constexpr WordPackTable kWordPack = makeWordPackTable();
 
-// The length bits of kWordPack for eight units: bit 2i set unless unit i is ASCII (`oneV`), bit
-// 2i + 1 unless it takes at most two bytes (`upToTwoV`).
-inline unsigned lengthBits(__m128i oneV, __m128i upToTwoV) {
-    return ~((byteMask(oneV) & 0x5555u) | (byteMask(upToTwoV) & 0xAAAAu)) & 0xFFFFu;
+// The class bits of kWordPack for eight units: bit 2i from unit i's lane of `oneV` (ASCII), bit
+// 2i + 1 from its lane of `upToTwoV` (at most two bytes); one byte mask of the two lanes' halves.
+inline unsigned classBits(__m128i oneV, __m128i upToTwoV) {
+    return byteMask(select(_mm_set1_epi16(static_cast<short>(0xFF00)), upToTwoV, oneV));
 }
 
-// Stores the words of eight units (`low`: bytes 0-1, `high`: bytes 2-3) packed by their length
+// Stores the words of eight units (`low`: bytes 0-1, `high`: bytes 2-3) packed by their class
 // bits; the stores reach up to 28 bytes from pOut. Returns the bytes packed.
-inline uint32_t packWords(uint8_t* pOut, __m128i low, __m128i high, unsigned lengths) {
-    const unsigned i0 = lengths & 0xFF, i1 = lengths >> 8;
+inline uint32_t packWords(uint8_t* pOut, __m128i low, __m128i high, unsigned classes) {
+    const unsigned i0 = classes & 0xFF, i1 = classes >> 8;
     storeBlock(pOut, _mm_shuffle_epi8(_mm_unpacklo_epi16(low, high), loadBlock(kWordPack.shuffle[i0])));
     const uint32_t n0 = kWordPack.len[i0];
     storeBlock(pOut + n0, _mm_shuffle_epi8(_mm_unpackhi_epi16(low, high), loadBlock(kWordPack.shuffle[i1])));
@@ -365,7 +401,7 @@ inline uint32_t anyEight(uint8_t* pOut, __m128i u, uint32_t count = 8, bool whol
     const __m128i zero = _mm_setzero_si128();
     const __m128i oneV = _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
     const __m128i upToTwoV = _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xF800))), zero);
-    const unsigned lengths = lengthBits(oneV, upToTwoV);
+    const unsigned classes = classBits(oneV, upToTwoV);
     // Low byte and last six bits: the low byte copied to both halves, masked.
     const __m128i dupLow = _mm_setr_epi8(0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14);
     const __m128i low = _mm_or_si128(_mm_and_si128(_mm_shuffle_epi8(u, dupLow), _mm_set1_epi16(0x3F7F)),
@@ -375,9 +411,9 @@ inline uint32_t anyEight(uint8_t* pOut, __m128i u, uint32_t count = 8, bool whol
     const __m128i bits = _mm_and_si128(_mm_srli_epi16(u, 4), _mm_set1_epi16(0x0FFC));
     __m128i high = _mm_or_si128(_mm_maddubs_epi16(bits, _mm_set1_epi16(0x0140)), _mm_set1_epi16(static_cast<short>(0xC0E0)));
     high = _mm_xor_si128(high, _mm_andnot_si128(upToTwoV, _mm_set1_epi16(0x4000)));
-    const uint32_t n = packWords(pOut, low, high, lengths);
+    const uint32_t n = packWords(pOut, low, high, classes);
     if (whole) return n;
-    return count + bitCount16(lengths & ((1u << (2 * count)) - 1));
+    return count + bitCount16(~classes & ((1u << (2 * count)) - 1));
 }
 
 // anyEight for eight units whose surrogates all form pairs (every high surrogate followed by a
@@ -396,7 +432,7 @@ inline uint32_t pairsEight(uint8_t* pOut, __m128i u, __m128i prev) {
     const __m128i shortV = _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xF800))), zero);
     // Surrogates count as two-byte lanes.
     const __m128i twoBytesV = _mm_or_si128(shortV, _mm_or_si128(highV, lowV));
-    const unsigned lengths = lengthBits(oneV, twoBytesV);
+    const unsigned classes = classBits(oneV, twoBytesV);
     const __m128i dupLow = _mm_setr_epi8(0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14);
     __m128i low = _mm_or_si128(_mm_and_si128(_mm_shuffle_epi8(u, dupLow), _mm_set1_epi16(0x3F7F)),
                                _mm_set1_epi16(static_cast<short>(0x8000)));
@@ -415,7 +451,7 @@ inline uint32_t pairsEight(uint8_t* pOut, __m128i u, __m128i prev) {
         _mm_set1_epi16(static_cast<short>(0x8000)));
     high = select(highV, highLead, select(lowV, lowLead, high));
     low = select(highV, highNext, low);
-    return packWords(pOut, low, high, lengths);
+    return packWords(pOut, low, high, classes);
 }
 
 // pairsEight for eight units that take at most two bytes each or are surrogates in pairs: the
@@ -474,12 +510,9 @@ UtfCursor chunkRun16To8(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, ui
             continue;
         }
         if (_mm_testz_si128(any, _mm_set1_epi16(static_cast<short>(0xF800)))) {
-            uint32_t n = pairEight(out, v[0]);
-            n += pairEight(out + n, v[1]);
-            n += pairEight(out + n, v[2]);
-            n += pairEight(out + n, v[3]);
+            const uint32_t n = pairSixteen(out, v[0], v[1]);
             s += 32;
-            d += n;
+            d += n + pairSixteen(out + n, v[2], v[3]);
             continue;
         }
         // Any other chunk without surrogates by table shuffles of eight units in any mix of
@@ -511,8 +544,7 @@ UtfCursor chunkRun16To8(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, ui
             continue;
         }
         if (_mm_testz_si128(half, _mm_set1_epi16(static_cast<short>(0xF800)))) {
-            const uint32_t n = pairEight(out, v[0]);
-            d += n + pairEight(out + n, v[1]);
+            d += pairSixteen(out, v[0], v[1]);
             s += 16;
             continue;
         }
@@ -598,6 +630,33 @@ constexpr BitPositions kBitPositions = makeBitPositions();
 #endif
 
 #if OZM_UTF_SHUFFLE
+// windowRun's step for blocks of three-byte characters only, by the block's first start (0 to
+// 2): the starts, the next block's first start, the characters that start in the block and the
+// shuffle that takes their first bytes to lanes 0 to count - 1 (the other lanes zero).
+struct ThreeApart {
+    uint32_t starts, nextFirst, count;
+    alignas(16) uint8_t gather[16];
+};
+struct ThreeApartTable {
+    ThreeApart e[3];
+};
+constexpr ThreeApartTable makeThreeApartTable() {
+    ThreeApartTable t{};
+    for (uint32_t first = 0; first < 3; ++first) {
+        ThreeApart& e = t.e[first];
+        uint32_t p = first;
+        for (; p < 16; p += 3) {
+            e.starts |= 1u << p;
+            e.gather[e.count++] = static_cast<uint8_t>(p);
+        }
+        e.nextFirst = p - 16;
+        for (uint32_t j = e.count; j < 16; ++j) e.gather[j] = 0x80;
+    }
+    return t;
+}
+constexpr ThreeApartTable kThreeApartTable = makeThreeApartTable();
+constexpr const ThreeApart* kThreeApart = kThreeApartTable.e;
+
 // Decodes text of one-, two- and three-byte characters in any mix, 16 source bytes per step:
 // the characters that start in the block (at its bytes that are not continuation bytes) are
 // gathered into byte lanes, lane j the bytes of character j from three loads one byte apart, and
@@ -625,6 +684,42 @@ __attribute__((noinline)) UtfCursor windowRun(const uint8_t* pSrc, uint32_t srcL
     while (s <= srcStop && d <= dstStop) {
         const __m128i next = loadBlock(pSrc + s + 16);
         const unsigned nextStartM = ~byteMask(_mm_cmplt_epi8(next, contLimit)) & 0xFFFF;
+        // Three-byte characters only (kana, CJK ideographs): the starts three apart from the
+        // block's first start, the last one ending at the next block's first start, every start
+        // a lead 0xE0-0xEF and no 0xE0 before 0x80-0x9F. Their bytes are gathered by a fixed
+        // shuffle of the three loads and decoded without the length steps below.
+        const uint32_t first = static_cast<uint32_t>(__builtin_ctz(startM | 0x10000));
+        if (first < 3 && startM == kThreeApart[first].starts &&
+            static_cast<uint32_t>(__builtin_ctz(nextStartM | 0x10000)) == kThreeApart[first].nextFirst) {
+            const __m128i v1 = loadBlock(pSrc + s + 1), v2 = loadBlock(pSrc + s + 2);
+            const unsigned leadM = byteMask(_mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xF0))),
+                                                           _mm_set1_epi8(static_cast<char>(0xE0))));
+            const unsigned overlongM = byteMask(_mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xE0))),
+                                                              _mm_cmplt_epi8(v1, _mm_set1_epi8(static_cast<char>(0xA0)))));
+            if ((leadM & startM) == startM && (overlongM & startM) == 0) {
+                const __m128i gather = loadBlock(kThreeApart[first].gather);
+                const __m128i b0 = _mm_shuffle_epi8(v, gather);
+                const __m128i c1 = _mm_and_si128(_mm_shuffle_epi8(v1, gather), _mm_set1_epi8(0x3F));
+                const __m128i c2 = _mm_and_si128(_mm_shuffle_epi8(v2, gather), _mm_set1_epi8(0x3F));
+                const __m128i high = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(b0, 4), _mm_set1_epi8(static_cast<char>(0xF0))),
+                                                  _mm_srli_epi16(_mm_and_si128(c1, _mm_set1_epi8(0x3C)), 2));
+                const __m128i low = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(c1, 6), _mm_set1_epi8(static_cast<char>(0xC0))), c2);
+                uint16_t* out = pDst + d;
+                if (bigEndian) {
+                    storeBlock(out, _mm_unpacklo_epi8(high, low));
+                    storeBlock(out + 8, _mm_unpackhi_epi8(high, low));
+                } else {
+                    storeBlock(out, _mm_unpacklo_epi8(low, high));
+                    storeBlock(out + 8, _mm_unpackhi_epi8(low, high));
+                }
+                s += 16;
+                d += kThreeApart[first].count;
+                asciiBlocks = 0;
+                v = next;
+                startM = nextStartM;
+                continue;
+            }
+        }
         // Lane j: the start of character j; the lanes from `count` on: the next block's first
         // start (16 to 32), which the last character must end at.
         const uint32_t lowCount = kBitPositions.count[startM & 0xFF];

@@ -1,13 +1,14 @@
 // ozmsTrimCAny_*, ozmsTrimStartCAny_*, ozmsTrimEndCAny_*: remove leading and/or trailing units
 // that belong to a set. Every call asks the core library, after the argument checks, whether
-// the SSE4.2 kernels may be used, and a call that scans asks for the kernel level once; every
-// kernel finds the same kept run, which is then copied.
+// the SSE4.2 kernels may be used, and a call that scans asks for the kernel level once, for its
+// scans and the copy of the kept run alike; every kernel finds the same kept run.
 #include "trim/trim_any.h"
 
 #include "entry_decls.h"
 #include "frame/core.h"
 #include "frame/entry.h"
 #include "frame/memory.h"
+#include "trim/copy_kept.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ struct Kernels<uint8_t> {
 #if OZM_WIDE
     static constexpr KeptRange<uint8_t> avx2 = ozm::keptRange_8u_avx2;
     static constexpr KeptRange<uint8_t> avx512 = ozm::keptRange_8u_avx512;
+    static constexpr auto block = ozm::trimBlock_8u_avx512;
 #endif
 };
 
@@ -54,18 +56,18 @@ struct Kernels<uint16_t> {
 #if OZM_WIDE
     static constexpr KeptRange<uint16_t> avx2 = ozm::keptRange_16u_avx2;
     static constexpr KeptRange<uint16_t> avx512 = ozm::keptRange_16u_avx512;
+    static constexpr auto block = ozm::trimBlock_16u_avx512;
 #endif
 };
 
-// The wide kernels use no string compare, so they run whatever the feature answer; the level is
-// asked once, and only by calls that scan.
+// The wide kernels use no string compare, so they run whatever the feature answer.
 template <typename Unit>
-inline KeptRange<Unit> kernel(bool stringCompare) {
+inline KeptRange<Unit> kernel(int32_t level, bool stringCompare) {
 #if OZM_WIDE
-    const int32_t level = ozm::ownLevel();
     if (level >= ozm::kLevelAvx512) return Kernels<Unit>::avx512;
     if (level >= ozm::kLevelAvx2) return Kernels<Unit>::avx2;
 #endif
+    (void)level;
     return stringCompare ? Kernels<Unit>::stringCompare : Kernels<Unit>::baseline;
 }
 
@@ -84,16 +86,30 @@ ozmStatus trimAny(const Unit* pSrc, int32_t srcLen, const Unit* pTrim, int32_t t
         *pDstLen = 0;
         return ozmOk;
     }
+    if (trimLen == 0) {
+        // Nothing to scan: the whole source is kept, copied by the primitive (which asks for the
+        // level itself, only when it copies more than 64 bytes).
+        *pDstLen = srcLen;
+        copyUnits(pSrc, pDst, srcLen);
+        return ozmOk;
+    }
+    // The level is asked once, and only by calls that scan.
+    const int32_t level = ozm::ownLevel();
+#if OZM_WIDE
+    if (level >= ozm::kLevelAvx512 && srcLen <= ozm::kTrimBlockUnits && trimLen <= ozm::kTrimBlockMaxMembers) {
+        *pDstLen = Kernels<Unit>::block(pSrc, srcLen, pTrim, trimLen, ends != Ends::End, ends != Ends::Start, pDst);
+        return ozmOk;
+    }
+#endif
     int32_t first = 0, last = srcLen - 1;
-    if (trimLen > 0) {
-        kernel<Unit>(stringCompare)(pSrc, srcLen, pTrim, trimLen, ends != Ends::End, ends != Ends::Start, &first, &last);
-        if (first == srcLen || last < first) {
-            *pDstLen = 0;
-            return ozmOk;
-        }
+    kernel<Unit>(level, stringCompare)(pSrc, srcLen, pTrim, trimLen, ends != Ends::End, ends != Ends::Start, &first,
+                                       &last);
+    if (first == srcLen || last < first) {
+        *pDstLen = 0;
+        return ozmOk;
     }
     *pDstLen = last - first + 1;
-    copyUnits(pSrc + first, pDst, last - first + 1);
+    ozm::trim::copyKept(level, pSrc + first, pDst, last - first + 1);
     return ozmOk;
 }
 

@@ -61,6 +61,17 @@ void keptRange_8u_avx512(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, 
                          int32_t* pFirst, int32_t* pLast);
 void keptRange_16u_avx512(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen, bool start,
                           bool end, int32_t* pFirst, int32_t* pLast);
+
+// The whole trim at the AVX-512 level of a string of 1 to kTrimBlockUnits units (one 64-byte
+// block of bytes, two of 16-bit units) with a set of 1 to kTrimBlockMaxMembers units: the kept
+// run, found as by keptRange, is written to pDst[0 ..] and its length returned (nothing written
+// for 0). Nothing outside the string, the set or the run's units of pDst is touched.
+constexpr int32_t kTrimBlockUnits = 64;
+constexpr int32_t kTrimBlockMaxMembers = 16;
+int32_t trimBlock_8u_avx512(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen, bool start,
+                            bool end, uint8_t* pDst);
+int32_t trimBlock_16u_avx512(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen, bool start,
+                             bool end, uint16_t* pDst);
 #endif
 
 }  // namespace ozm

@@ -1,7 +1,8 @@
 // ozmsTrimC_*, ozmsTrimC_*_I: remove leading and trailing copies of one unit. The scans compare
 // whole 32-bit words against the unit replicated across the word once the source is long enough;
-// the kept run is copied (or, in place, moved down) with the internal primitives. Where the core
-// library grants a wider level, its kernels scan whole vectors instead.
+// the kept run is copied (or, in place, moved down) by the memory kernels of the level the call
+// chose for its scans. Where the core library grants a wider level, its kernels scan whole
+// vectors instead.
 #include <stdint.h>
 #include <string.h>
 
@@ -10,6 +11,7 @@
 #include "frame/memory.h"
 #include "frame/core.h"
 #include "frame/units.h"
+#include "trim/copy_kept.h"
 #include "trim/trim_char.h"
 
 namespace {
@@ -72,32 +74,29 @@ int32_t lastKept(const Unit* p, int32_t lo, int32_t n, Unit trim) {
     return lo - 1;
 }
 
-inline ozmStatus copyUnits(const uint8_t* src, uint8_t* dst, int32_t count) { return ownCopy_8u(src, dst, count); }
-inline ozmStatus copyUnits(const uint16_t* src, uint16_t* dst, int32_t count) { return ownCopy_16u(src, dst, count); }
-inline ozmStatus moveUnits(const uint8_t* src, uint8_t* dst, int32_t count) { return ownMove_8u(src, dst, count); }
-inline ozmStatus moveUnits(const uint16_t* src, uint16_t* dst, int32_t count) { return ownMove_16u(src, dst, count); }
-
 // The scans of one call: the word scans above, or the wide kernels where the core library grants
-// their level (asked once per call that has units to scan).
+// their level (asked once per call that has units to scan, and used again for the copy or the
+// move of the kept run).
 template <typename Unit>
 struct CScans {
+    int32_t level;
     int32_t (*first)(const Unit*, int32_t, Unit);
     int32_t (*last)(const Unit*, int32_t, int32_t, Unit);
 };
 
 template <typename Unit>
 CScans<Unit> chooseScans() {
-#if OZM_WIDE
     const int32_t level = ozm::ownLevel();
+#if OZM_WIDE
     if constexpr (sizeof(Unit) == 1) {
-        if (level >= ozm::kLevelAvx512) return {ozm::firstKeptC_8u_avx512, ozm::lastKeptC_8u_avx512};
-        if (level >= ozm::kLevelAvx2) return {ozm::firstKeptC_8u_avx2, ozm::lastKeptC_8u_avx2};
+        if (level >= ozm::kLevelAvx512) return {level, ozm::firstKeptC_8u_avx512, ozm::lastKeptC_8u_avx512};
+        if (level >= ozm::kLevelAvx2) return {level, ozm::firstKeptC_8u_avx2, ozm::lastKeptC_8u_avx2};
     } else {
-        if (level >= ozm::kLevelAvx512) return {ozm::firstKeptC_16u_avx512, ozm::lastKeptC_16u_avx512};
-        if (level >= ozm::kLevelAvx2) return {ozm::firstKeptC_16u_avx2, ozm::lastKeptC_16u_avx2};
+        if (level >= ozm::kLevelAvx512) return {level, ozm::firstKeptC_16u_avx512, ozm::lastKeptC_16u_avx512};
+        if (level >= ozm::kLevelAvx2) return {level, ozm::firstKeptC_16u_avx2, ozm::lastKeptC_16u_avx2};
     }
 #endif
-    return {firstKept<Unit>, lastKept<Unit>};
+    return {level, firstKept<Unit>, lastKept<Unit>};
 }
 
 template <typename Unit>
@@ -115,7 +114,7 @@ ozmStatus trimInPlace(Unit* pSrcDst, int32_t* pLen, Unit trim) {
     const int32_t count = scan.last(pSrcDst, first, n, trim) - first + 1;
     *pLen = count;
     // The run lies after its destination: the move reads each unit before it is overwritten.
-    if (first > 0) moveUnits(pSrcDst + first, pSrcDst, count);
+    if (first > 0) ozm::trim::moveKept(scan.level, pSrcDst + first, pSrcDst, count);
     return ozmOk;
 }
 
@@ -139,7 +138,7 @@ ozmStatus trimCopy(const Unit* pSrc, int32_t srcLen, Unit trim, Unit* pDst, int3
     }
     const int32_t count = scan.last(pSrc, first, srcLen, trim) - first + 1;
     *pDstLen = count;
-    copyUnits(pSrc + first, pDst, count);
+    ozm::trim::copyKept(scan.level, pSrc + first, pDst, count);
     return ozmOk;
 }
 

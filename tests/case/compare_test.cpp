@@ -27,6 +27,12 @@ TEST(Compare, ArgumentChecksWriteNothing) {
     EXPECT_EQ(ozmsCompare_16u(w, w, -1, &r), ozmErrLength);
     EXPECT_EQ(ozmsEqual_16u(w, w, 2, nullptr), ozmErrNullPtr);
     EXPECT_EQ(ozmsEqual_16u(w, w, -1, &r), ozmErrLength);
+    for (int32_t len : {INT32_MIN, INT32_MIN + 16, -32, -64}) {
+        EXPECT_EQ(ozmsCompare_8u(a, a, len, &r), ozmErrLength) << len;
+        EXPECT_EQ(ozmsEqual_8u(a, a, len, &r), ozmErrLength) << len;
+        EXPECT_EQ(ozmsCompare_16u(w, w, len, &r), ozmErrLength) << len;
+        EXPECT_EQ(ozmsEqual_16u(w, w, len, &r), ozmErrLength) << len;
+    }
     EXPECT_EQ(r, 77);
 }
 
@@ -128,18 +134,23 @@ TEST(Compare, RandomLongAgainstScalar) {
 }
 
 // Each export of the family asks the kernel level once per call, after its checks (builds without
-// the wider kernels never ask), and never asks the processor-feature question.
+// the wider kernels never ask), and never asks the processor-feature question. Compare, Equal and
+// the Latin byte case-insensitive compare ask only above 64 bytes: shorter inputs are compared
+// inline at every level.
 TEST(Compare, LevelAskedOncePerCallAfterTheChecks) {
     uint8_t b[100] = {};
     uint16_t w[100] = {};
     int32_t r;
     const int wide = OZM_WIDE ? 1 : 0;
-    for (int32_t len : {0, 1, 99}) {
+    for (int32_t len : {0, 1, 32, 33, 64, 65, 99}) {
         ozmtest::resetCoreCalls();
         ozmsCompare_8u(b, b, len, &r);
         ozmsEqual_8u(b, b, len, &r);
         ozmsCompare_16u(w, w, len, &r);
         ozmsEqual_16u(w, w, len, &r);
+        const int compareAsks = (len > 64 ? 2 : 0) + (len > 32 ? 2 : 0);
+        EXPECT_EQ(ozmtest::coreCalls().levelQueries, compareAsks * wide) << "len " << len;
+        ozmtest::resetCoreCalls();
         ozmsCompareIgnoreCaseLatin_8u(b, b, len, &r);
         ozmsCompareIgnoreCaseLatin_16u(w, w, len, &r);
         ozmsCompareIgnoreCase_16u(w, w, len, &r);
@@ -149,11 +160,12 @@ TEST(Compare, LevelAskedOncePerCallAfterTheChecks) {
         ozmsUppercaseLatin_16u(w, w, len);
         ozmsLowercase_16u(w, w, len);
         ozmsUppercase_16u_I(w, len);
-        EXPECT_EQ(ozmtest::coreCalls().levelQueries, 13 * wide) << "len " << len;
+        EXPECT_EQ(ozmtest::coreCalls().levelQueries, (len > 64 ? 9 : 8) * wide) << "len " << len;
         EXPECT_EQ(ozmtest::coreCalls().featureQueries, 0);
     }
     ozmtest::resetCoreCalls();
     EXPECT_EQ(ozmsCompare_8u(b, b, -1, &r), ozmErrLength);
+    EXPECT_EQ(ozmsEqual_16u(w, w, 100, nullptr), ozmErrNullPtr);
     EXPECT_EQ(ozmsCompareIgnoreCase_16u(w, nullptr, 1, &r), ozmErrNullPtr);
     EXPECT_EQ(ozmsLowercase_16u(w, w, -1), ozmErrLength);
     EXPECT_EQ(ozmsUppercaseLatin_8u(nullptr, b, 1), ozmErrNullPtr);

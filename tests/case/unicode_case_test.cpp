@@ -176,6 +176,26 @@ TEST(UnicodeCase, NamedUnits) {
     }
 }
 
+namespace {
+
+// Both directions of `orig`, converted from src into dst and then in place in src, unit for
+// unit against the mapping.
+void expectBothForms(const Mapping& m, const std::vector<uint16_t>& orig, uint16_t* src, uint16_t* dst) {
+    const int32_t len = static_cast<int32_t>(orig.size());
+    for (int dir = 0; dir < 2; ++dir) {
+        const auto& expect = dir == 0 ? m.lower : m.upper;
+        for (int32_t i = 0; i < len; ++i) ozm::storeUnit(src + i, orig[i]);
+        ASSERT_EQ((dir == 0 ? ozmsLowercase_16u : ozmsUppercase_16u)(src, dst, len), ozmOk);
+        ASSERT_EQ((dir == 0 ? ozmsLowercase_16u_I : ozmsUppercase_16u_I)(src, len), ozmOk);
+        for (int32_t i = 0; i < len; ++i) {
+            ASSERT_EQ(ozm::loadUnit(dst + i), expect[orig[i]]) << "unit " << i << " dir " << dir;
+            ASSERT_EQ(ozm::loadUnit(src + i), expect[orig[i]]) << "in place, unit " << i << " dir " << dir;
+        }
+    }
+}
+
+}  // namespace
+
 TEST(UnicodeCase, ShortLengthsEveryAlignment) {
     ozmtest::forEachLevel([](int32_t) {
         const Mapping& m = mapping();
@@ -187,16 +207,41 @@ TEST(UnicodeCase, ShortLengthsEveryAlignment) {
                 uint16_t* dst = casetest::nearEnd<uint16_t>(rd, len, 15 - align);
                 std::vector<uint16_t> orig(len);
                 for (auto& u : orig) u = static_cast<uint16_t>(rng.range(0, 2) == 0 ? rng.range(0x20, 0x7F) : rng.range(0, 0x2200));
-                for (int dir = 0; dir < 2; ++dir) {
-                    const auto& expect = dir == 0 ? m.lower : m.upper;
-                    for (int32_t i = 0; i < len; ++i) ozm::storeUnit(src + i, orig[i]);
-                    ASSERT_EQ((dir == 0 ? ozmsLowercase_16u : ozmsUppercase_16u)(src, dst, len), ozmOk);
-                    ASSERT_EQ((dir == 0 ? ozmsLowercase_16u_I : ozmsUppercase_16u_I)(src, len), ozmOk);
-                    for (int32_t i = 0; i < len; ++i) {
-                        ASSERT_EQ(ozm::loadUnit(dst + i), expect[orig[i]]) << "len " << len << " align " << align;
-                        ASSERT_EQ(ozm::loadUnit(src + i), expect[orig[i]]) << "in place, len " << len << " align " << align;
-                    }
+                SCOPED_TRACE(testing::Message() << "len " << len << " align " << align);
+                expectBothForms(m, orig, src, dst);
+                if (HasFatalFailure()) return;
+            }
+        }
+    });
+}
+
+// Text drawn from a few 64-unit ranges at a time (one to nine, with ASCII between), so that
+// blocks meet every number of ranges a wide kernel maps range by range before it falls back to
+// unit-by-unit lookups, and ranges recur at any lane.
+TEST(UnicodeCase, FewRangesPerBlock) {
+    ozmtest::forEachLevel([](int32_t) {
+        const Mapping& m = mapping();
+        ozmtest::GuardedRegion rs(4096), rd(4096);
+        ozmtest::Rng rng(12);
+        for (int32_t ranges = 1; ranges <= 9; ++ranges) {
+            for (int trial = 0; trial < 20; ++trial) {
+                std::vector<uint16_t> starts(ranges);
+                // Mostly the ranges from Latin-1 to the Greek extensions, some the fullwidth forms.
+                for (auto& s : starts)
+                    s = static_cast<uint16_t>(rng.range(0, 1023) < 900 ? rng.range(2, 0x88) << 6 : 0xFF00);
+                const int32_t len = static_cast<int32_t>(rng.range(1, 200));
+                const unsigned align = static_cast<unsigned>(rng.range(0, 1)) * 2 + 1;
+                uint16_t* src = casetest::nearEnd<uint16_t>(rs, len, align);
+                uint16_t* dst = casetest::nearEnd<uint16_t>(rd, len, 0);
+                std::vector<uint16_t> orig(len);
+                for (auto& u : orig) {
+                    const bool ascii = rng.range(0, 3) == 0;
+                    const int64_t other = starts[rng.range(0, ranges - 1)] + rng.range(0, 63);
+                    u = static_cast<uint16_t>(ascii ? rng.range(0x20, 0x7F) : other);
                 }
+                SCOPED_TRACE(testing::Message() << "ranges " << ranges << " len " << len);
+                expectBothForms(m, orig, src, dst);
+                if (HasFatalFailure()) return;
             }
         }
     });

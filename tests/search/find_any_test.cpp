@@ -249,6 +249,80 @@ TEST(FindCAny, KernelChoices16u) {
     kernelChoices(k16u, {9, 100, 4095}, {4096, 4097});
 }
 
+// Strings long enough for the wide scans' aligned steps, at every start address within a cache
+// line (odd ones for 16-bit units too), flush against either guard page, with one member planted
+// at each place around the first and last blocks and the step boundaries after them. The units
+// are placed by byte copies, which keep the test's own accesses defined at odd addresses.
+template <typename Unit>
+void longStringsAtEveryAlignment(const Family<Unit>& f) {
+    constexpr int32_t kLen = 700;
+    ozmtest::GuardedRegion a(kLen * sizeof(Unit) + 64), b(64);
+    ozmtest::Rng rng(31);
+    const std::vector<Unit> set = {3, 200, 7, 9, 11, 13};
+    const int32_t setLen = static_cast<int32_t>(set.size());
+    const Unit* placedSet = ozmtest::placeAt(b.end() - setLen * sizeof(Unit), set);
+    ozmtest::forEachKernel([&] {
+        for (int32_t shift = 0; shift < 64; ++shift) {
+            for (bool atEnd : {false, true}) {
+                const int32_t len = kLen - (atEnd ? 0 : 1);
+                uint8_t* at = atEnd ? a.end() - shift - len * sizeof(Unit) : a.begin() + shift;
+                std::vector<Unit> units(len);
+                for (int32_t i = 0; i < len; ++i) units[i] = static_cast<Unit>(20 + i % 50);
+                const Unit* src = ozmtest::placeAt(at, units);
+                // The filler holds no member: the planted unit, if any, is both answers.
+                auto check = [&](int32_t expected) {
+                    int32_t fwd = -2, rev = -2;
+                    ASSERT_EQ(f.forward(src, len, placedSet, setLen, &fwd), ozmOk);
+                    ASSERT_EQ(f.backward(src, len, placedSet, setLen, &rev), ozmOk);
+                    ASSERT_EQ(fwd, expected) << "shift " << shift;
+                    ASSERT_EQ(rev, expected) << "shift " << shift;
+                };
+                check(-1);
+                for (int32_t pos = 0; pos < 80; ++pos) {
+                    for (int32_t i : {pos, len - 1 - pos}) {
+                        const Unit member = set[rng.range(0, setLen - 1)], kept = units[i];
+                        memcpy(at + i * sizeof(Unit), &member, sizeof(Unit));
+                        check(i);
+                        memcpy(at + i * sizeof(Unit), &kept, sizeof(Unit));
+                    }
+                }
+            }
+        }
+    });
+}
+
+TEST(FindCAny, LongStringsAtEveryAlignment) {
+    longStringsAtEveryAlignment(k8u);
+    longStringsAtEveryAlignment(k16u);
+}
+
+// Large 16-bit sets clustered in a narrow span (at the bottom, across 0x8000 and at the top of
+// the unit range): the units just outside the span, the range's ends and the span's own ends
+// are each found exactly when they are members.
+TEST(FindCAny, ClusteredSets16u) {
+    ozmtest::GuardedRegion a(1200 * sizeof(uint16_t)), b(256 * sizeof(uint16_t));
+    ozmtest::Rng rng(29);
+    ozmtest::forEachKernel([&] {
+        for (uint32_t base : {0u, 0x7FC0u, 0xFF00u}) {
+            for (int32_t setLen : {12, 64, 200}) {
+                for (int32_t len : {9, 256, 1200}) {
+                    uint16_t* set = b.atEnd<uint16_t>(setLen);
+                    for (int32_t k = 0; k < setLen; ++k) set[k] = static_cast<uint16_t>(base + rng.range(1, 254));
+                    std::vector<uint16_t> probes = {static_cast<uint16_t>(base), static_cast<uint16_t>(base + 255), 0,
+                                                    0xFFFF, static_cast<uint16_t>(base - 1), static_cast<uint16_t>(base + 256)};
+                    for (uint16_t probe : probes) {
+                        uint16_t* src = a.atEnd<uint16_t>(len);
+                        for (int32_t i = 0; i < len; ++i) src[i] = probes[rng.range(0, probes.size() - 1)];
+                        src[rng.range(0, len - 1)] = probe;
+                        if (rng.range(0, 1)) src[rng.range(0, len - 1)] = set[rng.range(0, setLen - 1)];
+                        expectBoth(k16u, src, len, set, setLen);
+                    }
+                }
+            }
+        }
+    });
+}
+
 // The zero unit is an ordinary member, and units compare unsigned (0xFF, 0xFFFF find only
 // themselves).
 TEST(FindCAny, ZeroAndTopUnits) {
@@ -306,20 +380,24 @@ TEST(FindCAny, ArgumentChecksInOrder) {
 }
 
 // One query for a set that fits the string-compare registers, none for a larger one.
-// At every level; the level itself is asked once by calls that search, never by empty ones.
+// At every level; the level itself is asked once by calls that search, never by empty ones, nor
+// by byte strings of at most 64 bytes with sets of at most 16 members (the short path).
 template <typename Unit>
 void featureQueries(const Family<Unit>& f) {
     std::vector<Unit> src(100, 1), set(f.stringCompareMaxSet + 1, 2);
+    const bool bytes = sizeof(Unit) == 1;
     ozmtest::forEachLevel([&](int32_t) {
         for (FindAny<Unit> find : {f.forward, f.backward}) {
-            for (int32_t len : {0, 100}) {
-                for (int32_t setLen : {0, 1, f.stringCompareMaxSet, f.stringCompareMaxSet + 1}) {
+            for (int32_t len : {0, 1, 64, 65, 100}) {
+                for (int32_t setLen : {0, 1, 4, 5, 16, 17, f.stringCompareMaxSet, f.stringCompareMaxSet + 1}) {
+                    const bool shortPath = bytes && len <= 64 && setLen <= 16;
                     int32_t index = 0;
                     ozmtest::resetCoreCalls();
                     ASSERT_EQ(find(src.data(), len, set.data(), setLen, &index), ozmOk);
                     EXPECT_EQ(ozmtest::coreCalls().featureQueries, setLen <= f.stringCompareMaxSet ? 1 : 0)
                         << "len " << len << " setLen " << setLen;
-                    EXPECT_EQ(ozmtest::coreCalls().levelQueries, OZM_WIDE && len > 0 && setLen > 0 ? 1 : 0);
+                    EXPECT_EQ(ozmtest::coreCalls().levelQueries, OZM_WIDE && len > 0 && setLen > 0 && !shortPath ? 1 : 0)
+                        << "len " << len << " setLen " << setLen;
                     EXPECT_EQ(ozmtest::coreCalls().allocations, 0);
                 }
             }

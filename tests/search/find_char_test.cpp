@@ -2,6 +2,8 @@
 // kernel level the machine has.
 #include <gtest/gtest.h>
 
+#include <stdint.h>
+
 #include <string.h>
 
 #include <vector>
@@ -111,6 +113,13 @@ TEST(FindC, ArgumentChecks) {
     EXPECT_EQ(ozmsFindC_Z_8u(b, 0, nullptr), ozmErrNullPtr);
     EXPECT_EQ(ozmsFindC_Z_16u(nullptr, 1, &index), ozmErrNullPtr);
     EXPECT_EQ(ozmsFindC_Z_16u(w, 0, nullptr), ozmErrNullPtr);
+    // Lengths whose byte count would wrap into the short range (16 to 64 bytes) or overflow.
+    for (int32_t len : {INT32_MIN, INT32_MIN + 8, INT32_MIN + 16, -16, -64}) {
+        EXPECT_EQ(ozmsFindC_8u(b, len, 1, &index), ozmErrLength) << len;
+        EXPECT_EQ(ozmsFindRevC_8u(b, len, 1, &index), ozmErrLength) << len;
+        EXPECT_EQ(ozmsFindC_16u(w, len, 1, &index), ozmErrLength) << len;
+        EXPECT_EQ(ozmsFindRevC_16u(w, len, 1, &index), ozmErrLength) << len;
+    }
     EXPECT_EQ(index, 77);  // nothing stored by a failed check
 }
 

@@ -545,6 +545,42 @@ TEST_P(ConvertUtf, ThreeByteTextWithOneOddSequenceAtEveryPositionMatchesRules) {
     }
 }
 
+// Text of three-byte characters only (the lowest, 0xE0 0xA0 0x80, the surrogate values and the
+// highest among them), after 0 to 2 ASCII bytes so that blocks start at each offset in a
+// character, with one odd sequence written over it at each position (an overlong or cut
+// three-byte form, a two- or four-byte form, an ASCII byte, a stray continuation, a lead of none):
+// the rule path's result, whole and at capacities that stop inside it.
+TEST_P(ConvertUtf, PureThreeByteTextWithOneOddSequenceAtEveryPositionMatchesRules) {
+    ozmtest::Rng rng(19);
+    static const Bytes odds[] = {{0xE0, 0x9F, 0xBF}, {0xE0, 0x80, 0x80}, {0xE3, 0x81}, {0xC3, 0xA9}, {0x41},
+                                 {0xF0, 0x9F, 0x98, 0x80}, {0x80}, {0xFF}, {0xE0, 0xA0, 0x80}, {0xED, 0xBF, 0xBF}};
+    for (size_t ascii = 0; ascii < 3; ++ascii) {
+        Bytes base(ascii, 'a');
+        while (base.size() < 240) {
+            const int kind = static_cast<int>(rng.range(0, 9));
+            const uint32_t v = kind == 0 ? 0x800 : kind == 1 ? 0xFFFF : kind == 2 ? static_cast<uint32_t>(rng.range(0xD800, 0xDFFF))
+                                                                                    : static_cast<uint32_t>(rng.range(0x3000, 0x9FFF));
+            base.insert(base.end(), {uint8_t(0xE0 | v >> 12), uint8_t(0x80 | ((v >> 6) & 0x3F)), uint8_t(0x80 | (v & 0x3F))});
+        }
+        for (int bigEndian = 0; bigEndian <= 1; ++bigEndian) {
+            ASSERT_EQ(export8To16(base, uint32_t(base.size()), bigEndian), rules8To16(base, uint32_t(base.size()), bigEndian));
+        }
+        for (const Bytes& odd : odds) {
+            for (size_t at = 0; at + odd.size() <= base.size(); ++at) {
+                Bytes src = base;
+                std::copy(odd.begin(), odd.end(), src.begin() + static_cast<std::ptrdiff_t>(at));
+                for (int bigEndian = 0; bigEndian <= 1; ++bigEndian) {
+                    const uint32_t full = uint32_t(src.size());
+                    ASSERT_EQ(export8To16(src, full, bigEndian), rules8To16(src, full, bigEndian)) << int(odd[0]) << " at " << at;
+                    const uint32_t capacity = static_cast<uint32_t>(rng.range(0, src.size() / 2));
+                    ASSERT_EQ(export8To16(src, capacity, bigEndian), rules8To16(src, capacity, bigEndian))
+                        << int(odd[0]) << " at " << at << " capacity " << capacity;
+                }
+            }
+        }
+    }
+}
+
 // Sources flush against either guard and destinations flush against the trailing guard, for
 // every capacity from 0 to the whole output: the result is the rule path's, and resuming where
 // each call stopped with the same capacity rebuilds the one-call result.
@@ -717,8 +753,8 @@ TEST(ConvertUtfFeature, AskedOncePerCall) {
             EXPECT_EQ(ozmtest::coreCalls().featureQueries, 1);
         }
     }
-    // The kernel level: once per UTF-8 to UTF-16 call after a yes (where wider kernels are
-    // built), never after a no; UTF-16 to UTF-8 has no wider kernel and never asks.
+    // The kernel level: once per call after a yes (where wider kernels are built), never after a
+    // no.
     for (const ozmtest::Feature answer : {ozmtest::Feature::Zero, ozmtest::Feature::NonZero}) {
         core.feature(answer);
         const int levelQueries = answer == ozmtest::Feature::NonZero && OZM_WIDE ? 1 : 0;
@@ -731,7 +767,7 @@ TEST(ConvertUtfFeature, AskedOncePerCall) {
         d = 16;
         ozmtest::resetCoreCalls();
         EXPECT_EQ(ozmsConvertUTF_16u8u(units, &s, out8, &d, 0), ozmOk);
-        EXPECT_EQ(ozmtest::coreCalls().levelQueries, 0);
+        EXPECT_EQ(ozmtest::coreCalls().levelQueries, levelQueries);
         EXPECT_EQ(ozmtest::coreCalls().featureQueries, 1);
     }
     core.feature(ozmtest::Feature::Real);

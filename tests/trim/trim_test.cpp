@@ -81,7 +81,7 @@ void sweepSets(const TrimAnyCase<Unit> (&cases)[N], uint32_t maxUnit) {
     const int32_t setSizes[] = {0, 1, 2, 3, 4, 5, 8, 9, 12, 13, 16, 17, 50, 51, 56, 57, 131, 132, 135, 136, 300};
     std::vector<int32_t> lengths;
     for (int32_t len = 0; len <= 40; ++len) lengths.push_back(len);
-    for (int32_t len : {47, 48, 49, 63, 64, 65, 200}) lengths.push_back(len);
+    for (int32_t len : {47, 48, 49, 63, 64, 65, 127, 128, 129, 200}) lengths.push_back(len);
     ozmtest::GuardedRegion srcRegion(4096), setRegion(4096), dstRegion(4096);
     ozmtest::Rng rng;
     ozmtest::forEachKernel([&] {
@@ -176,16 +176,23 @@ void setArgumentChecks(const TrimAnyCase<Unit> (&cases)[N]) {
         }
         EXPECT_EQ(dstLen, 77);
         EXPECT_EQ(dst[0], 9);
-        // Every call that passes the checks asks once, empty inputs included, at every level;
-        // the level is asked once by calls that scan.
+        // Every call that passes the checks asks once, empty inputs included, at every level.
+        // The level is asked once by calls that scan, for the scans and the copy of a kept run
+        // of any length; a call with an empty set only copies, and asks once when it copies
+        // more than 64 bytes.
+        std::vector<Unit> longSrc(200, Unit(2)), longDst(200);
+        longSrc[0] = 1;
         ozmtest::forEachLevel([&](int32_t) {
-            for (int32_t len : {0, 4}) {
+            for (int32_t len : {0, 4, 200}) {
                 for (int32_t setLen : {0, 1}) {
+                    const Unit* s = len == 200 ? longSrc.data() : src;
+                    Unit* d = len == 200 ? longDst.data() : dst;
                     ozmtest::resetCoreCalls();
-                    EXPECT_EQ(c.fn(src, len, set, setLen, dst, &dstLen), ozmOk);
+                    EXPECT_EQ(c.fn(s, len, set, setLen, d, &dstLen), ozmOk);
                     EXPECT_EQ(ozmtest::coreCalls().featureQueries, 1) << c.name;
-                    EXPECT_EQ(ozmtest::coreCalls().levelQueries, OZM_WIDE && len > 0 && setLen > 0 ? 1 : 0);
-                    EXPECT_EQ(dstLen, len == 0 ? 0 : (setLen == 0 || c.ends == Ends::End) ? 4 : 3);
+                    const bool asks = len > 0 && (setLen > 0 || len * int32_t(sizeof(Unit)) > 64);
+                    EXPECT_EQ(ozmtest::coreCalls().levelQueries, OZM_WIDE && asks ? 1 : 0) << c.name << " " << len;
+                    EXPECT_EQ(dstLen, len == 0 ? 0 : (setLen == 0 || c.ends == Ends::End) ? len : len - 1);
                 }
             }
         });
@@ -296,6 +303,23 @@ TEST(TrimC, ArgumentChecksInOrder) {
     EXPECT_EQ(ozmsTrimC_16u_I(buf16, &empty, 0), ozmOk);
     EXPECT_EQ(ozmsTrimC_8u(buf, 4, 0, buf, &len), ozmOk);
     EXPECT_EQ(ozmtest::coreCalls().levelQueries, OZM_WIDE ? 2 : 0);
+    // Once as well when the kept run is long enough for the memory kernels, copied or moved.
+    std::vector<uint8_t> longBuf(300, 7), longDst(300);
+    longBuf[0] = 0;
+    std::vector<uint16_t> longBuf16(300, 7);
+    longBuf16[0] = 0;
+    ozmtest::forEachLevel([&](int32_t) {
+        ozmtest::resetCoreCalls();
+        EXPECT_EQ(ozmsTrimC_8u(longBuf.data(), 300, 0, longDst.data(), &len), ozmOk);
+        EXPECT_EQ(len, 299);
+        EXPECT_EQ(ozmtest::coreCalls().levelQueries, OZM_WIDE ? 1 : 0);
+        std::vector<uint16_t> work = longBuf16;
+        int32_t workLen = 300;
+        EXPECT_EQ(ozmsTrimC_16u_I(work.data(), &workLen, 0), ozmOk);
+        EXPECT_EQ(workLen, 299);
+        EXPECT_EQ(ozmtest::coreCalls().levelQueries, OZM_WIDE ? 2 : 0);
+        EXPECT_EQ(ozmtest::coreCalls().featureQueries, 0);
+    });
 }
 
 }  // namespace

@@ -6,7 +6,8 @@ defines it: the lowercase pairs below (ranges of code points with their lowercas
 and the uppercase mapping derived from them by three rules (lowest original wins; Georgian pairs
 map one way only; twelve extra uppercase-only units). The output is a three-level lookup:
 1024 block starts (unit >> 6), shared 64-entry blocks of record numbers, and 32-bit records whose
-bits 20/21 flag an uppercase/lowercase mapping and whose bits 22-31 hold the signed difference.
+bits 20/21 flag an uppercase/lowercase mapping and whose bits 22-31 hold the signed difference;
+and, for the same blocks, the 16-bit amounts that the lowercase and the uppercase add.
 
 Usage: python3 tools/gen/gen_case_table.py > src/case/unicode_case_table.cpp
 """
@@ -130,7 +131,23 @@ def main():
     for i in range(0, len(records), 6):
         out.write("    " + ", ".join("%d" % (r - (1 << 32) if r >= 1 << 31 else r)
                                       for r in records[i:i + 6]) + ",\n")
-    out.write("};\n\n}  // namespace ozm\n")
+    out.write("};\n")
+    # The same blocks as 16-bit amounts to add (modulo 65,536) for the lowercase and for the
+    # uppercase, 0 where the unit is unmapped, for the kernels that look a whole block up at once.
+    for name, flag, sign in (("kCaseLowerAdd", 1 << 21, 1), ("kCaseUpperAdd", 1 << 20, -1)):
+        out.write("\nalignas(64) const uint16_t %s[%d] = {\n" % (name, len(blocks) * 64))
+        for blk in blocks:
+            adds = []
+            for r in blk:
+                rec = records[r]
+                d = rec >> 22
+                if d >= 512:
+                    d -= 1024
+                adds.append((sign * d) & 0xFFFF if rec & flag else 0)
+            for i in range(0, 64, 16):
+                out.write("    " + ", ".join("%d" % a for a in adds[i:i + 16]) + ",\n")
+        out.write("};\n")
+    out.write("\n}  // namespace ozm\n")
     sys.stderr.write("blocks %d records %d\n" % (len(blocks), len(records)))
 
 
