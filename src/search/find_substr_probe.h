@@ -86,9 +86,10 @@ struct ProbeOffsets {
 };
 
 // The two units of the needle that the filter compares: its last and its first, as long as they
-// differ and neither is among the most common units of text. In their place come the rarest of
-// the needle's last eight units, and the rarest unit that differs from the other probe among its
-// first and last eight (a longer look would cost more per call than it saves).
+// differ and neither is among the most common units of text. In their place come units from the
+// needle's last eight, and units that differ from the other probe from its first and last eight,
+// that are not among the most common, or the rarest there (a longer look would cost more per
+// call than it saves).
 template <typename Unit>
 __attribute__((noinline)) ProbeOffsets rareProbeOffsets(const Unit* pNeedle, int32_t needleLen);
 
@@ -104,18 +105,36 @@ template <typename Unit>
 ProbeOffsets rareProbeOffsets(const Unit* pNeedle, int32_t needleLen) {
     const int32_t headEnd = needleLen < 8 ? needleLen : 8;
     const int32_t tailStart = needleLen - 8 > headEnd ? needleLen - 8 : headEnd;
+    auto rare = [&](int32_t k) { return commonness(unitAt(pNeedle + k)) < kVeryCommon; };
+    // The second probe: the last unit, or the nearest before it that is not among the most
+    // common; when all eight are, the rarest of them. Any unit outside that short list filters
+    // well enough, and taking the first one found keeps most choices to a unit or two.
     int32_t o2 = needleLen - 1;
-    if (commonness(unitAt(pNeedle + o2)) >= kVeryCommon)
-        o2 = rarestIn<true>(pNeedle, needleLen - 8 > 0 ? needleLen - 8 : 0, needleLen, false, Unit(0));
+    if (!rare(o2)) {
+        const int32_t from = needleLen - 8 > 0 ? needleLen - 8 : 0;
+        int32_t k = needleLen - 2;
+        while (k >= from && !rare(k)) --k;
+        o2 = k >= from ? k : rarestIn<true>(pNeedle, from, needleLen, false, Unit(0));
+    }
     const Unit u2 = unitAt(pNeedle + o2);
     const Unit first = unitAt(pNeedle + 0);
     if (first != u2 && commonness(first) < kVeryCommon) return {0, o2};
-    int32_t o1 = rarestIn<false>(pNeedle, 0, headEnd, true, u2);
-    const int32_t o1Tail = rarestIn<false>(pNeedle, tailStart, needleLen, true, u2);
-    if (o1 < 0 || (o1Tail >= 0 && commonness(unitAt(pNeedle + o1Tail)) < commonness(unitAt(pNeedle + o1))))
-        o1 = o1Tail;
-    if (o1 < 0) o1 = o2 == 0 ? 1 : 0;  // every unit looked at equals the other probe
-    return {o1, o2};
+    // The first probe likewise: the first unit of the needle's first and then last eight that is
+    // not among the most common and differs from the second probe; else the first that differs.
+    int32_t differs = -1;
+    for (int32_t k = 1; k < headEnd; ++k) {
+        if (unitAt(pNeedle + k) == u2) continue;
+        if (rare(k)) return {k, o2};
+        if (differs < 0) differs = k;
+    }
+    for (int32_t k = tailStart; k < needleLen; ++k) {
+        if (unitAt(pNeedle + k) == u2) continue;
+        if (rare(k)) return {k, o2};
+        if (differs < 0) differs = k;
+    }
+    if (first != u2) return {0, o2};
+    if (differs >= 0) return {differs, o2};
+    return {o2 == 0 ? 1 : 0, o2};  // every unit looked at equals the other probe
 }
 
 // Whether failed verifications, charged the units each compared, have outgrown the units

@@ -16,6 +16,7 @@
 
 #include "search/find_char.h"
 #include "search/find_substr_probe.h"
+#include "search/find_substr_short.h"
 #include "search/simd_sse2.h"
 
 namespace ozm {
@@ -150,6 +151,7 @@ inline int32_t verifyDown(const uint8_t* pSrc, int32_t base, unsigned m, const N
 int32_t find_8u(const uint8_t* pSrc, int32_t len, const uint8_t* pNeedle, int32_t needleLen) {
     if (needleLen == 0 || needleLen > len) return -1;
     if (needleLen == 1) return findC_8u(pSrc, len, pNeedle[0]);
+    if (len <= shortsubstr::kMaxBytes) return shortsubstr::search<false>(pSrc, len, pNeedle, needleLen);
     const int32_t n = len - needleLen + 1;  // candidates 0 .. n-1
     const Probe8 probe(pNeedle, needleLen);
     const Needle needle(pNeedle, needleLen);
@@ -201,6 +203,7 @@ int32_t find_8u(const uint8_t* pSrc, int32_t len, const uint8_t* pNeedle, int32_
 int32_t findRev_8u(const uint8_t* pSrc, int32_t len, const uint8_t* pNeedle, int32_t needleLen) {
     if (needleLen == 0 || needleLen > len) return -1;
     if (needleLen == 1) return findRevC_8u(pSrc, len, pNeedle[0]);
+    if (len <= shortsubstr::kMaxBytes) return shortsubstr::search<true>(pSrc, len, pNeedle, needleLen);
     const int32_t n = len - needleLen + 1;
     const Probe8 probe(pNeedle, needleLen);
     const Needle needle(pNeedle, needleLen);
@@ -329,6 +332,7 @@ int32_t lastVerified(const uint16_t* pSrc, int32_t c, unsigned m, const uint16_t
 int32_t find_16u(const uint16_t* pSrc, int32_t len, const uint16_t* pNeedle, int32_t needleLen) {
     if (needleLen == 0 || needleLen > len) return -1;
     if (needleLen == 1) return findC_16u(pSrc, len, loadUnit(pNeedle + 0));
+    if (len <= shortsubstr::kMaxBytes / 2) return shortsubstr::search<false>(pSrc, len, pNeedle, needleLen);
     const int32_t n = len - needleLen + 1;
     const Probe16 probe(pNeedle, needleLen);
     int64_t spent = 0;
@@ -352,6 +356,7 @@ int32_t find_16u(const uint16_t* pSrc, int32_t len, const uint16_t* pNeedle, int
 int32_t findRev_16u(const uint16_t* pSrc, int32_t len, const uint16_t* pNeedle, int32_t needleLen) {
     if (needleLen == 0 || needleLen > len) return -1;
     if (needleLen == 1) return findRevC_16u(pSrc, len, loadUnit(pNeedle + 0));
+    if (len <= shortsubstr::kMaxBytes / 2) return shortsubstr::search<true>(pSrc, len, pNeedle, needleLen);
     const int32_t n = len - needleLen + 1;
     const Probe16 probe(pNeedle, needleLen);
     int64_t spent = 0;

@@ -25,6 +25,7 @@
 // Included only by those two files; everything here has internal linkage.
 #pragma once
 
+#include <immintrin.h>
 #include <stdint.h>
 
 #include "search/find_substr.h"
@@ -75,22 +76,41 @@ inline int32_t verifyDown(const Unit* pSrc, int32_t base, Mask m, const N& needl
     return -1;
 }
 
-// The candidates of a step of K blocks at c that passed the filter (m[j] for block j): the lowest
-// (highest) that verifies, or -1.
-template <int Shift, int32_t W, int32_t K, typename Mask, typename N, typename Unit>
-__attribute__((noinline)) int32_t stepUp(const Unit* pSrc, int32_t c, const Mask* m, const N& needle,
-                                         int64_t& spent) {
+// The candidates of a step of K blocks at c that pass the filter: the lowest (highest) that
+// verifies, or -1. The blocks are tested again here: the scan keeps only the union of its
+// step's masks, and no mask goes through memory.
+template <int Shift, int32_t W, int32_t K, typename P, typename N, typename Unit>
+inline int32_t stepUp(const Unit* pSrc, int32_t c, const P& probe, const N& needle, int64_t& spent) {
     for (int32_t j = 0; j < K; ++j)
-        if (const int32_t r = verifyUp<Shift>(pSrc, c + j * W, m[j], needle, spent); r >= 0) return r;
+        if (const auto m = probe.block(pSrc + c + j * W); m != 0)
+            if (const int32_t r = verifyUp<Shift>(pSrc, c + j * W, m, needle, spent); r >= 0) return r;
     return -1;
 }
 
-template <int Shift, int32_t W, int32_t K, typename Mask, typename N, typename Unit>
-__attribute__((noinline)) int32_t stepDown(const Unit* pSrc, int32_t c, const Mask* m, const N& needle,
-                                           int64_t& spent) {
+template <int Shift, int32_t W, int32_t K, typename P, typename N, typename Unit>
+inline int32_t stepDown(const Unit* pSrc, int32_t c, const P& probe, const N& needle, int64_t& spent) {
     for (int32_t j = K - 1; j >= 0; --j)
-        if (const int32_t r = verifyDown<Shift>(pSrc, c + j * W, m[j], needle, spent); r >= 0) return r;
+        if (const auto m = probe.block(pSrc + c + j * W); m != 0)
+            if (const int32_t r = verifyDown<Shift>(pSrc, c + j * W, m, needle, spent); r >= 0) return r;
     return -1;
+}
+
+// How far ahead of the scan the main loops fetch texts of more than 1 MiB, in units: texts that
+// come from memory are scanned at its pace only when more of them is in flight than the
+// hardware's own prefetch keeps. Shorter texts, in the caches, would only pay for the
+// instructions. Only addresses inside the text are fetched.
+template <typename Unit>
+constexpr int32_t kAheadUnits = 4096 / int32_t(sizeof(Unit));
+
+template <typename Unit>
+inline bool fromMemory(int32_t candidates) {
+    return candidates > (1 << 20) / int32_t(sizeof(Unit));
+}
+
+template <int32_t Units, typename Unit>
+inline void prefetchStep(const Unit* p) {
+    for (int32_t k = 0; k < Units * int32_t(sizeof(Unit)); k += 64)
+        _mm_prefetch(reinterpret_cast<const char*>(p) + k, _MM_HINT_T0);
 }
 
 // The probe positions: the two of the 128-bit kernels and a third, near the needle's middle and
@@ -126,17 +146,26 @@ __attribute__((noinline)) int32_t wideForward(const Unit* pSrc, int32_t len, con
             c = static_cast<int32_t>((V::kAlign - mis) / sizeof(Unit));
         }
     }
-    // K blocks per step and one branch for all, as in the 128-bit kernels; the candidates that
-    // pass are handled out of line, so the scan keeps its registers.
+    // K blocks per step and one branch for all, as in the 128-bit kernels; a step that holds
+    // candidates is tested again block by block.
     constexpr int32_t K = V::kBlocksPerStep;
-    for (; n - c >= K * W; c += K * W) {
-        Mask m[K], any = 0;
-        for (int32_t j = 0; j < K; ++j) any |= m[j] = probe.block(pSrc + c + j * W);
-        if (OZM_WIDE_LIKELY(any == 0)) continue;
-        if ((r = stepUp<S, W, K>(pSrc, c, m, needle, spent)) >= 0) return r;
-        if (overBudget(spent, c + K * W, needleLen))
-            return forwardFrom(pSrc, len, c + K * W, pNeedle, needleLen, twoWay);
-    }
+    // The step of K blocks from candidate `at`: true when it ends the search, with the result in r.
+    auto step = [&](int32_t at) {
+        Mask any = 0;
+        for (int32_t j = 0; j < K; ++j) any |= probe.block(pSrc + at + j * W);
+        if (OZM_WIDE_LIKELY(any == 0)) return false;
+        if ((r = stepUp<S, W, K>(pSrc, at, probe, needle, spent)) >= 0) return true;
+        if (!overBudget(spent, at + K * W, needleLen)) return false;
+        r = forwardFrom(pSrc, len, at + K * W, pNeedle, needleLen, twoWay);
+        return true;
+    };
+    if (fromMemory<Unit>(n))
+        for (; n - c >= K * W + kAheadUnits<Unit>; c += K * W) {
+            prefetchStep<K * W>(pSrc + c + kAheadUnits<Unit>);
+            if (step(c)) return r;
+        }
+    for (; n - c >= K * W; c += K * W)
+        if (step(c)) return r;
     for (; n - c >= W; c += W)
         if (const Mask m = probe.block(pSrc + c); m != 0 && (r = verifyUp<S>(pSrc, c, m, needle, spent)) >= 0)
             return r;
@@ -177,14 +206,24 @@ __attribute__((noinline)) int32_t wideBackward(const Unit* pSrc, int32_t len, co
         }
     }
     constexpr int32_t K = V::kBlocksPerStep;
-    for (; e >= K * W; e -= K * W) {
-        Mask m[K], any = 0;
-        for (int32_t j = 0; j < K; ++j) any |= m[j] = probe.block(pSrc + e - K * W + j * W);
-        if (OZM_WIDE_LIKELY(any == 0)) continue;
-        if ((r = stepDown<S, W, K>(pSrc, e - K * W, m, needle, spent)) >= 0) return r;
-        if (overBudget(spent, n - (e - K * W), needleLen))
-            return backwardTo(pSrc, e - K * W, pNeedle, needleLen, twoWay);
-    }
+    // The step of K blocks that ends before candidate `end`: true when it ends the search, with
+    // the result in r.
+    auto step = [&](int32_t end) {
+        Mask any = 0;
+        for (int32_t j = 0; j < K; ++j) any |= probe.block(pSrc + end - K * W + j * W);
+        if (OZM_WIDE_LIKELY(any == 0)) return false;
+        if ((r = stepDown<S, W, K>(pSrc, end - K * W, probe, needle, spent)) >= 0) return true;
+        if (!overBudget(spent, n - (end - K * W), needleLen)) return false;
+        r = backwardTo(pSrc, end - K * W, pNeedle, needleLen, twoWay);
+        return true;
+    };
+    if (fromMemory<Unit>(n))
+        for (; e >= K * W + kAheadUnits<Unit>; e -= K * W) {
+            prefetchStep<K * W>(pSrc + e - K * W - kAheadUnits<Unit>);
+            if (step(e)) return r;
+        }
+    for (; e >= K * W; e -= K * W)
+        if (step(e)) return r;
     for (; e >= W; e -= W)
         if (const Mask m = probe.block(pSrc + e - W); m != 0 && (r = verifyDown<S>(pSrc, e - W, m, needle, spent)) >= 0)
             return r;

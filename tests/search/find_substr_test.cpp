@@ -112,11 +112,17 @@ TEST(Find, ArgumentChecks) {
     EXPECT_EQ(index, 77);  // nothing stored by a failed check
 }
 
-// One level question per call that reaches a kernel (none in the builds without wider kernels,
-// none for a failed check), and never the processor-feature question.
-TEST(Find, AsksTheLevelOncePerSearch) {
+// One level question per call whose text is longer than 64 bytes (none in the builds without
+// wider kernels, none for a failed check); texts of at most 64 bytes are searched without one,
+// and no call asks the processor-feature question.
+TEST(Find, AsksTheLevelOnlyForTextsLongerThan64Bytes) {
     const uint8_t text[] = "the needle in the text";
     const uint16_t wtext[] = {'a', 'b', 'c', 'a', 'b', 0};
+    uint8_t longText[66] = {};
+    uint16_t longUnits[34] = {};
+    memset(longText, 'x', 60);
+    memcpy(longText + 60, "abcde", 5);  // 65 bytes before the terminator
+    for (int32_t i = 0; i < 33; ++i) longUnits[i] = static_cast<uint16_t>('a' + i % 3);  // 66 bytes
     int32_t index = -2;
     ozmtest::resetCoreCalls();
     EXPECT_EQ(ozmsFind_8u(text, 22, text + 4, 6, &index), ozmOk);
@@ -131,7 +137,27 @@ TEST(Find, AsksTheLevelOncePerSearch) {
     EXPECT_EQ(index, 18);
     EXPECT_EQ(ozmsFind_Z_16u(wtext, wtext + 1, &index), ozmOk);
     EXPECT_EQ(index, 1);
+    EXPECT_EQ(ozmsFind_8u(longText, 64, longText + 60, 2, &index), ozmOk);  // 64 bytes: still short
+    EXPECT_EQ(index, 60);
+    EXPECT_EQ(ozmsFind_16u(longUnits, 32, longUnits + 1, 3, &index), ozmOk);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(ozmsFind_Z_8u(longText + 60, text, &index), ozmOk);  // the Z forms by their counted lengths
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(ozmtest::coreCalls().levelQueries, 0);
+    EXPECT_EQ(ozmsFind_8u(longText, 65, longText + 62, 3, &index), ozmOk);
+    EXPECT_EQ(index, 62);
+    EXPECT_EQ(ozmsFindRev_8u(longText, 65, longText, 2, &index), ozmOk);
+    EXPECT_EQ(index, 58);
+    EXPECT_EQ(ozmsFind_16u(longUnits, 33, longUnits + 2, 2, &index), ozmOk);
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(ozmsFindRev_16u(longUnits, 33, longUnits, 2, &index), ozmOk);
+    EXPECT_EQ(index, 30);
+    EXPECT_EQ(ozmsFind_Z_8u(longText, longText + 1, &index), ozmOk);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(ozmsFind_Z_16u(longUnits, longUnits + 3, &index), ozmOk);
+    EXPECT_EQ(index, 0);
     EXPECT_EQ(ozmsFind_8u(text, -1, text, 1, &index), ozmErrLength);
+    EXPECT_EQ(ozmsFind_8u(longText, 65, longText, -1, &index), ozmErrLength);
     EXPECT_EQ(ozmsFind_Z_16u(nullptr, wtext, &index), ozmErrNullPtr);
     EXPECT_EQ(ozmtest::coreCalls().levelQueries, OZM_WIDE ? 6 : 0);
     EXPECT_EQ(ozmtest::coreCalls().featureQueries, 0);
@@ -359,6 +385,43 @@ void sweepShapes() {
 
 }  // namespace
 
+// Texts of 0 to 70 units (the short path ends at 64 bytes) with every needle length up to one
+// unit more than the text, the needle cut from the text at a random place (found) or slightly
+// changed (often not), both flush against the guard before them or after them.
+template <typename Unit>
+void shortTextsAgainstScalar(uint32_t seed) {
+    ozmtest::GuardedRegion textRegion(4096), needleRegion(4096);
+    ozmtest::Rng rng(seed);
+    for (int32_t len = 0; len <= 70; ++len) {
+        for (int32_t nlen = 0; nlen <= len + 1; ++nlen) {
+            for (int variant = 0; variant < 4; ++variant) {
+                const bool flush = (variant & 1) != 0;
+                Unit* s = flush ? textRegion.atEnd<Unit>(len) : textRegion.atStart<Unit>();
+                Unit* n = flush ? needleRegion.atStart<Unit>() : needleRegion.atEnd<Unit>(nlen);
+                const uint32_t alphabet = variant < 2 ? 1 : 3;
+                for (int32_t i = 0; i < len; ++i) s[i] = static_cast<Unit>(0x6100 * (sizeof(Unit) - 1) + rng.range(0, alphabet));
+                if (nlen <= len && nlen > 0) {
+                    memcpy(n, s + rng.range(0, len - nlen), nlen * sizeof(Unit));
+                    if (rng.range(0, 1)) n[rng.range(0, nlen - 1)] ^= 1;
+                } else {
+                    for (int32_t k = 0; k < nlen; ++k) n[k] = static_cast<Unit>(rng.range(0, alphabet));
+                }
+                Found f = findBoth(s, len, n, nlen);
+                ASSERT_EQ(f.fwd, scalarFind(s, len, n, nlen, false)) << "len " << len << " needle " << nlen;
+                ASSERT_EQ(f.rev, scalarFind(s, len, n, nlen, true)) << "len " << len << " needle " << nlen;
+            }
+        }
+    }
+}
+
+TEST(Find, ShortTextsAgainstScalar) {
+    ozmtest::forEachLevel([&](int32_t level) {
+        SCOPED_TRACE(level);
+        shortTextsAgainstScalar<uint8_t>(3);
+        shortTextsAgainstScalar<uint16_t>(4);
+    });
+}
+
 TEST(Find, BytesAdversarialShapes) {
     ozmtest::forEachLevel([&](int32_t level) {
         SCOPED_TRACE(level);
@@ -369,6 +432,47 @@ TEST(Find, UnitsAdversarialShapes) {
     ozmtest::forEachLevel([&](int32_t level) {
         SCOPED_TRACE(level);
         sweepShapes<uint16_t>();
+    });
+}
+
+// Texts of more than 1 MiB, whose scans fetch ahead: few letters (the probes pass often), the
+// needle cut from near either end or the middle, or absent; and a periodic text whose needle
+// breaks the period, so that the scan hands the rest to the two-way search while it fetches.
+template <typename Unit>
+void longTexts(uint32_t seed) {
+    ozmtest::Rng rng(seed);
+    const int32_t len = (1 << 20) + 4099;
+    const Unit base = static_cast<Unit>(sizeof(Unit) == 1 ? 'a' : 0x3041);
+    std::vector<Unit> text(len);
+    for (Unit& u : text) u = static_cast<Unit>(base + rng.range(0, 3));
+    for (int32_t nlen : {5, 40}) {
+        for (int32_t from : {7, len / 2, len - nlen - 9, -1}) {
+            std::vector<Unit> needle(text.begin() + (from < 0 ? 100 : from), text.begin() + (from < 0 ? 100 : from) + nlen);
+            if (from < 0) needle[nlen / 2] = static_cast<Unit>(base + 9);
+            Found f = findBoth(text.data(), len, needle.data(), nlen);
+            ASSERT_EQ(f.fwd, scalarFind(text.data(), len, needle.data(), nlen, false)) << nlen << " " << from;
+            ASSERT_EQ(f.rev, scalarFind(text.data(), len, needle.data(), nlen, true)) << nlen << " " << from;
+        }
+    }
+    std::vector<Unit> periodic = repeated<Unit>("ab", len);
+    std::vector<Unit> needle = repeated<Unit>("ab", 16);
+    needle[9] = static_cast<Unit>('a');  // every other candidate passes the probes
+    for (int32_t at : {3, len - 20}) {
+        std::vector<Unit> t = periodic;
+        memcpy(t.data() + at, needle.data(), needle.size() * sizeof(Unit));
+        Found f = findBoth(t.data(), len, needle.data(), 16);
+        EXPECT_EQ(f.fwd, scalarFind(t.data(), len, needle.data(), 16, false));
+        EXPECT_EQ(f.rev, scalarFind(t.data(), len, needle.data(), 16, true));
+        EXPECT_EQ(f.fwd, at);
+        EXPECT_EQ(f.rev, at);
+    }
+}
+
+TEST(Find, LongTextsAgainstScalar) {
+    ozmtest::forEachLevel([&](int32_t level) {
+        SCOPED_TRACE(level);
+        longTexts<uint8_t>(11);
+        longTexts<uint16_t>(12);
     });
 }
 
