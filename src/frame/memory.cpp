@@ -28,34 +28,6 @@ inline bool isSmall(size_t len) {
 #endif
 }
 
-// The level is asked only on x86-64 builds with the wide kernels (ownLevel() answers the 128-bit
-// level elsewhere without asking).
-inline void copyBytes(int32_t level, const uint8_t* pSrc, uint8_t* pDst, size_t len) {
-#if OZM_WIDE
-    if (level >= ozm::kLevelAvx512) return ozm::copy_8u_avx512(pSrc, pDst, len);
-    if (level == ozm::kLevelAvx2) return ozm::copy_8u_avx2(pSrc, pDst, len);
-#endif
-    (void)level;
-#if OZM_X86
-    ozm::copy_8u_sse2(pSrc, pDst, len);
-#else
-    ozm::copy_8u_scalar(pSrc, pDst, len);
-#endif
-}
-
-inline void moveBytes(int32_t level, const uint8_t* pSrc, uint8_t* pDst, size_t len) {
-#if OZM_WIDE
-    if (level >= ozm::kLevelAvx512) return ozm::move_8u_avx512(pSrc, pDst, len);
-    if (level == ozm::kLevelAvx2) return ozm::move_8u_avx2(pSrc, pDst, len);
-#endif
-    (void)level;
-#if OZM_X86
-    ozm::move_8u_sse2(pSrc, pDst, len);
-#else
-    ozm::move_8u_scalar(pSrc, pDst, len);
-#endif
-}
-
 // Asked on every large fill: the answer is never cached. Any failure, a size of 0 or less, or a
 // cache at least as large as the fill keeps the ordinary fill.
 bool fillExceedsLargestCache(int32_t len) {
@@ -70,23 +42,23 @@ inline int32_t levelOf(ozm::CallLevel* callLevel) { return callLevel != nullptr 
 // The paths above 64 bytes, out of line, so that the short path saves no registers for the
 // level query.
 OZM_NOINLINE void copyLong(const uint8_t* pSrc, uint8_t* pDst, size_t len, ozm::CallLevel* level) {
-    copyBytes(levelOf(level), pSrc, pDst, len);
+    ozm::copyAtLevel(levelOf(level), pSrc, pDst, len);
 }
 
 OZM_NOINLINE void moveLong(const uint8_t* pSrc, uint8_t* pDst, size_t len, ozm::CallLevel* callLevel) {
-    moveBytes(levelOf(callLevel), pSrc, pDst, len);
+    ozm::moveAtLevel(levelOf(callLevel), pSrc, pDst, len);
 }
 
 OZM_NOINLINE void copyUnitsLong(const uint16_t* pSrc, uint16_t* pDst, int32_t len, ozm::CallLevel* callLevel) {
     const int32_t level = levelOf(callLevel);
     while (len > kMaxUnits16) {
-        copyBytes(level, reinterpret_cast<const uint8_t*>(pSrc), reinterpret_cast<uint8_t*>(pDst),
+        ozm::copyAtLevel(level, reinterpret_cast<const uint8_t*>(pSrc), reinterpret_cast<uint8_t*>(pDst),
                   static_cast<size_t>(kCopyPiece16) * 2);
         pSrc += kCopyPiece16;
         pDst += kCopyPiece16;
         len -= kCopyPiece16;
     }
-    copyBytes(level, reinterpret_cast<const uint8_t*>(pSrc), reinterpret_cast<uint8_t*>(pDst),
+    ozm::copyAtLevel(level, reinterpret_cast<const uint8_t*>(pSrc), reinterpret_cast<uint8_t*>(pDst),
               static_cast<size_t>(len) * 2);
 }
 
@@ -118,7 +90,9 @@ OZM_NOINLINE void zeroLong(uint8_t* pDst, int32_t len, ozm::CallLevel* callLevel
 #endif
 }
 
-inline ozmStatus copy8(const uint8_t* pSrc, uint8_t* pDst, int32_t len, ozm::CallLevel* level) {
+// The byte copy and move: the same checks and short forms, then the long path given.
+template <void (*Long)(const uint8_t*, uint8_t*, size_t, ozm::CallLevel*)>
+inline ozmStatus bytes8(const uint8_t* pSrc, uint8_t* pDst, int32_t len, ozm::CallLevel* level) {
     if (pSrc == nullptr || pDst == nullptr) return ozmErrNullPtr;
 #if OZM_X86
     // 16 to 64 bytes first: such a count passes the count check, so no status changes.
@@ -134,8 +108,12 @@ inline ozmStatus copy8(const uint8_t* pSrc, uint8_t* pDst, int32_t len, ozm::Cal
         return ozmOk;
     }
 #endif
-    copyLong(pSrc, pDst, static_cast<size_t>(len), level);
+    Long(pSrc, pDst, static_cast<size_t>(len), level);
     return ozmOk;
+}
+
+inline ozmStatus copy8(const uint8_t* pSrc, uint8_t* pDst, int32_t len, ozm::CallLevel* level) {
+    return bytes8<copyLong>(pSrc, pDst, len, level);
 }
 
 inline ozmStatus copy16(const uint16_t* pSrc, uint16_t* pDst, int32_t len, ozm::CallLevel* level) {
@@ -153,23 +131,7 @@ inline ozmStatus copy16(const uint16_t* pSrc, uint16_t* pDst, int32_t len, ozm::
 }
 
 inline ozmStatus move8(const uint8_t* pSrc, uint8_t* pDst, int32_t len, ozm::CallLevel* level) {
-    if (pSrc == nullptr || pDst == nullptr) return ozmErrNullPtr;
-#if OZM_X86
-    // 16 to 64 bytes first: such a count passes the count check, so no status changes.
-    if (__builtin_expect(ozm::small::inBlocks(len), 1)) {
-        ozm::small::moveBlocks(pSrc, pDst, static_cast<size_t>(len));
-        return ozmOk;
-    }
-#endif
-    if (len < 1) return ozmErrSize;
-#if OZM_X86
-    if (isSmall(static_cast<size_t>(len))) {
-        ozm::small::move(pSrc, pDst, static_cast<size_t>(len));
-        return ozmOk;
-    }
-#endif
-    moveLong(pSrc, pDst, static_cast<size_t>(len), level);
-    return ozmOk;
+    return bytes8<moveLong>(pSrc, pDst, len, level);
 }
 
 inline ozmStatus move16(const uint16_t* pSrc, uint16_t* pDst, int32_t len, ozm::CallLevel* level) {

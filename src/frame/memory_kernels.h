@@ -5,6 +5,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "frame/core.h"
+
 namespace ozm {
 
 // Byte-by-byte references: the portable build and the tests' oracle.
@@ -55,5 +57,33 @@ void move_8u_avx512(const uint8_t* pSrc, uint8_t* pDst, size_t len);
 void zero_8u_avx512(uint8_t* pDst, size_t len);
 void zeroStream_8u_avx512(uint8_t* pDst, size_t len);
 #endif
+
+// The copy and the move of the kernels of a level asked before (the 128-bit kernels, or the
+// scalar ones in the portable build, where no wider level exists).
+static inline void copyAtLevel(int32_t level, const uint8_t* pSrc, uint8_t* pDst, size_t len) {
+#if OZM_WIDE
+    if (level >= kLevelAvx512) return copy_8u_avx512(pSrc, pDst, len);
+    if (level == kLevelAvx2) return copy_8u_avx2(pSrc, pDst, len);
+#endif
+    (void)level;
+#if OZM_X86
+    copy_8u_sse2(pSrc, pDst, len);
+#else
+    copy_8u_scalar(pSrc, pDst, len);
+#endif
+}
+
+static inline void moveAtLevel(int32_t level, const uint8_t* pSrc, uint8_t* pDst, size_t len) {
+#if OZM_WIDE
+    if (level >= kLevelAvx512) return move_8u_avx512(pSrc, pDst, len);
+    if (level == kLevelAvx2) return move_8u_avx2(pSrc, pDst, len);
+#endif
+    (void)level;
+#if OZM_X86
+    move_8u_sse2(pSrc, pDst, len);
+#else
+    move_8u_scalar(pSrc, pDst, len);
+#endif
+}
 
 }  // namespace ozm

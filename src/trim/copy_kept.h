@@ -25,9 +25,7 @@ inline void transferKept(int32_t level, const Unit* pSrc, Unit* pDst, int32_t co
     uint8_t* d = reinterpret_cast<uint8_t*>(pDst);
     const size_t bytes = static_cast<size_t>(count) * sizeof(Unit);
     if (bytes <= small::kMaxBytes) return small::move(s, d, bytes);
-    if (level >= kLevelAvx512) return Move ? move_8u_avx512(s, d, bytes) : copy_8u_avx512(s, d, bytes);
-    if (level == kLevelAvx2) return Move ? move_8u_avx2(s, d, bytes) : copy_8u_avx2(s, d, bytes);
-    return Move ? move_8u_sse2(s, d, bytes) : copy_8u_sse2(s, d, bytes);
+    return Move ? moveAtLevel(level, s, d, bytes) : copyAtLevel(level, s, d, bytes);
 }
 
 template <typename Unit>
