@@ -47,6 +47,13 @@ void streamFence();
 #endif
 
 #if OZM_WIDE
+// The wide levels' copies of this size and more bypass the caches: non-temporal stores of whole
+// lines and a closing store fence. Such a copy's source and destination together fill most of a
+// 32 MiB last-level cache, where ordinary stores only evict what they wrote before; measured on
+// AMD EPYC, the string moves stay faster up to 8 MiB and the non-temporal stores from 16 MiB. The
+// threshold is fixed: copies do not ask for the cache size.
+constexpr size_t kStreamCopyMin = 12 << 20;
+
 // The AVX2 and AVX-512 kernels (32- and 64-byte vectors); the same contracts.
 void copy_8u_avx2(const uint8_t* pSrc, uint8_t* pDst, size_t len);
 void move_8u_avx2(const uint8_t* pSrc, uint8_t* pDst, size_t len);

@@ -81,11 +81,37 @@ void backward(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
     V::store(pDst + len - S, tail);
 }
 
+// len is at least kStreamCopyMin; the ranges do not overlap. The first and the last 64 bytes by
+// ordinary stores, whole destination lines in between by non-temporal stores, four per turn, then
+// a store fence so that the copy is visible to other processors on return.
+template <typename V>
+void copyStream(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
+    constexpr size_t S = V::kSize;
+    for (size_t k = 0; k < 64; k += S) {
+        V::store(pDst + k, V::load(pSrc + k));
+        V::store(pDst + len - 64 + k, V::load(pSrc + len - 64 + k));
+    }
+    // Lines [i, e) remain, walked from both ends.
+    size_t i = 64 - (reinterpret_cast<uintptr_t>(pDst) & 63);
+    size_t e = len - ((reinterpret_cast<uintptr_t>(pDst + len) & 63));
+    for (; e - i >= 128; i += 64, e -= 64) {
+        for (size_t k = 0; k < 64; k += S) {
+            V::stream(pDst + i + k, V::load(pSrc + i + k));
+            V::stream(pDst + e - 64 + k, V::load(pSrc + e - 64 + k));
+        }
+    }
+    if (e > i)
+        for (size_t k = 0; k < 64; k += S) V::stream(pDst + i + k, V::load(pSrc + i + k));
+    streamFence();
+}
+
 // len is at least 1; the ranges do not overlap.
 template <typename V>
 void copy(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
     if (len <= 4 * V::kSize) {
         moveUpToFour<V>(pSrc, pDst, len);
+    } else if (len >= kStreamCopyMin) {
+        copyStream<V>(pSrc, pDst, len);
     } else if (len >= kStringCopyMin && !stringMovesAlias(pSrc, pDst)) {
         copyStringMoves_8u(pSrc, pDst, len);
     } else {

@@ -131,6 +131,34 @@ TEST(MemoryPrimitives, LargeCopyNearFourKibDistances) {
     });
 }
 
+// Copies large enough for the wide levels' non-temporal stores (and the string moves or vector
+// loops of the 128-bit level): exact bytes at every destination alignment class, source and
+// destination each flush against a guard page at either end.
+TEST(MemoryPrimitives, CacheBypassingCopyStaysInsideGuardedRanges) {
+    constexpr int32_t kLarge = 12 << 20;
+    const std::vector<uint8_t> data = randomBytes(kLarge + 200, 11);
+    ozmtest::GuardedRegion srcRegion(kLarge + 4096), dstRegion(kLarge + 4096);
+    ozmtest::forEachLevel([&](int32_t level) {
+        SCOPED_TRACE(level);
+        for (int32_t count : {kLarge, kLarge + 1, kLarge + 63, kLarge + 200}) {
+            for (int32_t shift : {0, 13, 64 - 1}) {
+                uint8_t* src = srcRegion.atEnd<uint8_t>(count);
+                uint8_t* dst = dstRegion.atStart<uint8_t>(shift);
+                memcpy(src, data.data(), count);
+                memset(dstRegion.begin(), kSentinel, 64);
+                ASSERT_EQ(ownCopy_8u(src, dst, count), ozmOk);
+                ASSERT_EQ(memcmp(dst, data.data(), count), 0) << count << " +" << shift;
+                for (const uint8_t* p = dstRegion.begin(); p < dst; ++p) ASSERT_EQ(*p, kSentinel) << count;
+                src = srcRegion.atStart<uint8_t>(shift);
+                dst = dstRegion.atEnd<uint8_t>(count);
+                memcpy(src, data.data() + 1, count - 1);
+                ASSERT_EQ(ownCopy_8u(src, dst, count - 1), ozmOk);
+                ASSERT_EQ(memcmp(dst, data.data() + 1, count - 1), 0) << count - 1 << " +" << shift;
+            }
+        }
+    });
+}
+
 // Moves within one buffer, shifted up and down by 1 byte, by a block, by half the count and so
 // that the ranges share one byte: the destination ends up with the source's previous contents.
 TEST(MemoryPrimitives, MoveOverlappingBothDirections) {
