@@ -1,13 +1,15 @@
 // AVX-512 (F, BW) single-unit search kernels.
 //
 // A string of at most one vector (64 bytes) is read by one masked load, whose masked-off lanes
-// are neither read nor compared. Longer strings: the first vector unaligned, then 256-byte steps
-// from the first 64-byte boundary after it, tested with one branch (the four blocks are XORed with
-// the unit sought, so that a match is a zero lane, and their unsigned minimum is tested for a zero
-// lane), and a final step that ends at the string's end; strings shorter than one step take whole
-// vectors and a final vector that ends at the end. Final blocks overlap units already scanned,
-// which hold no match. Every load lies inside the string. The backward kernels are
-// the mirror image. 16-bit strings at odd addresses take the same path with unaligned loads.
+// are neither read nor compared. Longer strings: the first vector unaligned, then steps of
+// several vectors from the first 64-byte boundary after it, each tested with one branch (the
+// blocks are XORed with the unit sought, so that a match is a zero lane, and their unsigned
+// minimum is tested for a zero lane), and a final step that ends at the string's end; strings
+// shorter than one step take whole vectors and a final vector that ends at the end. Final blocks
+// overlap units already scanned, which hold no match. Every load lies inside the string. The
+// backward kernels are the mirror image, with steps of two vectors instead of four on strings of
+// 32 KiB and more (see kLongScanBytes; the forward scans gained nothing from the shorter step).
+// 16-bit strings at odd addresses take the same path with unaligned loads.
 #include <immintrin.h>
 
 #include "search/find_char.h"
@@ -53,37 +55,31 @@ struct Lanes<uint16_t> {
     static uint64_t zeroLanes(Vec x) { return _mm512_testn_epi16_mask(x, x); }
 };
 
-// Four consecutive vectors XORed with the unit sought: a zero lane is a match.
-template <typename Unit>
+// K consecutive vectors XORed with the unit sought: a zero lane is a match.
+template <typename Unit, int K>
 struct Step {
-    Vec a, b, c, d;
+    Vec x[K];
     Step(const Unit* p, Vec v) {
-        constexpr int32_t n = Lanes<Unit>::kCount;
-        a = _mm512_xor_si512(loadu(p), v);
-        b = _mm512_xor_si512(loadu(p + n), v);
-        c = _mm512_xor_si512(loadu(p + 2 * n), v);
-        d = _mm512_xor_si512(loadu(p + 3 * n), v);
+        for (int k = 0; k < K; ++k) x[k] = _mm512_xor_si512(loadu(p + k * Lanes<Unit>::kCount), v);
     }
     bool any() const {
         using L = Lanes<Unit>;
-        return L::zeroLanes(L::minimum(L::minimum(a, b), L::minimum(c, d))) != 0;
+        Vec m = x[0];
+        for (int k = 1; k < K; ++k) m = L::minimum(m, x[k]);
+        return L::zeroLanes(m) != 0;
     }
     // Unit offset in the step of the first (last) match; any() is true.
     int32_t first() const {
         using L = Lanes<Unit>;
-        uint64_t m;
-        if ((m = L::zeroLanes(a)) != 0) return lowLane(m);
-        if ((m = L::zeroLanes(b)) != 0) return L::kCount + lowLane(m);
-        if ((m = L::zeroLanes(c)) != 0) return 2 * L::kCount + lowLane(m);
-        return 3 * L::kCount + lowLane(L::zeroLanes(d));
+        for (int k = 0; k < K - 1; ++k)
+            if (const uint64_t m = L::zeroLanes(x[k])) return k * L::kCount + lowLane(m);
+        return (K - 1) * L::kCount + lowLane(L::zeroLanes(x[K - 1]));
     }
     int32_t last() const {
         using L = Lanes<Unit>;
-        uint64_t m;
-        if ((m = L::zeroLanes(d)) != 0) return 3 * L::kCount + highLane(m);
-        if ((m = L::zeroLanes(c)) != 0) return 2 * L::kCount + highLane(m);
-        if ((m = L::zeroLanes(b)) != 0) return L::kCount + highLane(m);
-        return highLane(L::zeroLanes(a));
+        for (int k = K - 1; k > 0; --k)
+            if (const uint64_t m = L::zeroLanes(x[k])) return k * L::kCount + highLane(m);
+        return highLane(L::zeroLanes(x[0]));
     }
 };
 
@@ -104,12 +100,12 @@ int32_t forward(const Unit* p, int32_t len, Unit ch) {
     int32_t i = (addr % sizeof(Unit)) == 0 ? static_cast<int32_t>((64 - (addr & 63)) / sizeof(Unit)) : n;
     if (len >= 4 * n) {
         for (; len - i >= 4 * n; i += 4 * n) {
-            const Step<Unit> s(p + i, v);
+            const Step<Unit, 4> s(p + i, v);
             if (s.any()) return i + s.first();
         }
         // The rest as one step that ends at the end of the string.
         if (i < len) {
-            const Step<Unit> s(p + len - 4 * n, v);
+            const Step<Unit, 4> s(p + len - 4 * n, v);
             if (s.any()) return len - 4 * n + s.first();
         }
         return -1;
@@ -117,6 +113,27 @@ int32_t forward(const Unit* p, int32_t len, Unit ch) {
     for (; len - i >= n; i += n)
         if ((m = L::eq(loadu(p + i), v)) != 0) return i + lowLane(m);
     if (i < len && (m = L::eq(loadu(p + len - n), v)) != 0) return len - n + lowLane(m);
+    return -1;
+}
+
+// Backward scans of this many bytes and more take steps of two vectors, shorter ones steps of
+// four: scans of the second-level cache measured 10-20 % faster with the shorter step, scans of
+// the first-level cache up to 40 % slower.
+constexpr size_t kLongScanBytes = 32768;
+
+// Units [0, e) remain, and the string holds at least one step: steps down from e, then the rest
+// as one step that starts at the start of the string.
+template <typename Unit, int K>
+int32_t backwardSteps(const Unit* p, int32_t e, Vec v) {
+    constexpr int32_t n = K * Lanes<Unit>::kCount;
+    for (; e >= n; e -= n) {
+        const Step<Unit, K> s(p + e - n, v);
+        if (s.any()) return e - n + s.last();
+    }
+    if (e > 0) {
+        const Step<Unit, K> s(p, v);
+        if (s.any()) return s.last();
+    }
     return -1;
 }
 
@@ -135,18 +152,8 @@ int32_t backward(const Unit* p, int32_t len, Unit ch) {
     // just tested.
     const uintptr_t end = reinterpret_cast<uintptr_t>(p + len);
     int32_t e = (end % sizeof(Unit)) == 0 ? len - static_cast<int32_t>((((end - 1) & 63) + 1) / sizeof(Unit)) : len - n;
-    if (len >= 4 * n) {
-        for (; e >= 4 * n; e -= 4 * n) {
-            const Step<Unit> s(p + e - 4 * n, v);
-            if (s.any()) return e - 4 * n + s.last();
-        }
-        // The rest as one step that starts at the start of the string.
-        if (e > 0) {
-            const Step<Unit> s(p, v);
-            if (s.any()) return s.last();
-        }
-        return -1;
-    }
+    if (len >= static_cast<int32_t>(kLongScanBytes / sizeof(Unit))) return backwardSteps<Unit, 2>(p, e, v);
+    if (len >= 4 * n) return backwardSteps<Unit, 4>(p, e, v);
     for (; e >= n; e -= n)
         if ((m = L::eq(loadu(p + e - n), v)) != 0) return e - n + highLane(m);
     if (e > 0 && (m = L::eq(loadu(p), v)) != 0) return highLane(m);

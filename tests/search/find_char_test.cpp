@@ -91,6 +91,33 @@ void sweepPlaced(Unit bg, Unit ch) {
     }
 }
 
+// Strings around 32 KiB, where the wide backward kernel changes its step: every position
+// within 600 units of either end and every 61st between (a match in each step and at each end
+// of the string), at byte offsets 0, 1 and 13 after the leading guard and flush against the
+// trailing one.
+template <typename Unit>
+void sweepLong(Unit bg, Unit ch) {
+    const int32_t base = static_cast<int32_t>(32768 / sizeof(Unit));
+    const int32_t lens[] = {base - 1, base, base + 1, base + 63, base + 129};
+    ozmtest::GuardedRegion region((base + 129 + 16) * sizeof(Unit));
+    for (int32_t len : lens) {
+        for (int32_t place : {0, 1, 13, -1}) {
+            Unit* p = place >= 0 ? reinterpret_cast<Unit*>(region.atStart<uint8_t>(place)) : region.atEnd<Unit>(len);
+            for (int32_t i = 0; i < len; ++i) put(p, i, bg);
+            Found none = findBoth(p, len, ch);
+            ASSERT_EQ(none.fwd, -1) << "len " << len << " place " << place;
+            ASSERT_EQ(none.rev, -1) << "len " << len << " place " << place;
+            for (int32_t pos = 0; pos < len; pos += (pos < 600 || pos >= len - 600) ? 1 : 61) {
+                put(p, pos, ch);
+                Found one = findBoth(p, len, ch);
+                ASSERT_EQ(one.fwd, pos) << "len " << len << " place " << place;
+                ASSERT_EQ(one.rev, pos) << "len " << len << " place " << place;
+                put(p, pos, bg);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 TEST(FindC, ArgumentChecks) {
@@ -173,6 +200,14 @@ TEST(FindC, UnitsEveryPositionLengthAndAlignment) {
         SCOPED_TRACE(level);
         sweepPlaced<uint16_t>(0x0041, 0);
         sweepPlaced<uint16_t>(0x4100, 0x0041);  // same low byte, different unit
+    });
+}
+
+TEST(FindC, LongStringsAroundTheBackwardStepChange) {
+    ozmtest::forEachLevel([](int32_t level) {
+        SCOPED_TRACE(level);
+        sweepLong<uint8_t>(0x41, 0);
+        sweepLong<uint16_t>(0x4100, 0x0041);
     });
 }
 
