@@ -13,6 +13,7 @@ namespace {
 struct Ymm {
     using Reg = __m256i;
     static constexpr size_t kSize = 32;
+    static constexpr bool kFourPerTurn = true;
     static Reg load(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
     static void store(uint8_t* p, Reg r) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), r); }
     static void storeAligned(uint8_t* p, Reg r) { _mm256_store_si256(reinterpret_cast<__m256i*>(p), r); }

@@ -12,6 +12,9 @@ namespace {
 struct Zmm {
     using Reg = __m512i;
     static constexpr size_t kSize = 64;
+    // One vector per turn: moves of 256 KiB (in the second-level cache) measured 10 % faster than
+    // with four, those of 4 KiB the same.
+    static constexpr bool kFourPerTurn = false;
     static Reg load(const uint8_t* p) { return _mm512_loadu_si512(p); }
     static void store(uint8_t* p, Reg r) { _mm512_storeu_si512(p, r); }
     static void storeAligned(uint8_t* p, Reg r) { _mm512_store_si512(p, r); }

@@ -1,8 +1,9 @@
 // The memory kernels of the wide levels, written once over a vector type V (memory_avx2.cpp and
 // memory_avx512.cpp supply it, each in its own anonymous namespace, so every instantiation stays
-// inside its file and its instruction set). V provides kSize (bytes per vector), Reg, load (any
-// alignment), store, storeAligned, stream (non-temporal, aligned), zero(), and moveUpTo /
-// zeroUpTo for 1 to kSize bytes.
+// inside its file and its instruction set). V provides kSize (bytes per vector), kFourPerTurn
+// (whether the copy loops take four vectors per turn or one), Reg, load (any alignment), store,
+// storeAligned, stream (non-temporal, aligned), zero(), and moveUpTo / zeroUpTo for 1 to kSize
+// bytes.
 //
 // Up to four vectors are loaded before anything is stored, so copies and moves of that size are
 // right for any overlap. Longer ones load the first and the last vector, run aligned stores from
@@ -48,15 +49,17 @@ void forward(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
     const typename V::Reg head = V::load(pSrc), tail = V::load(pSrc + len - S);
     // From the destination's first vector boundary after its start: the head covers the bytes
     // before it, the saved tail the last vector. Each vector is stored right after its load (four
-    // per turn): on an overlap by a few bytes this runs faster than loading several before
-    // storing them.
+    // per turn where V::kFourPerTurn, else one): on an overlap by a few bytes this runs faster
+    // than loading several before storing them.
     size_t i = S - (reinterpret_cast<uintptr_t>(pDst) & (S - 1));
     const size_t stop = len - S;  // the loop runs while i < stop
-    for (; i + 3 * S < stop; i += 4 * S) {
-        V::storeAligned(pDst + i, V::load(pSrc + i));
-        V::storeAligned(pDst + i + S, V::load(pSrc + i + S));
-        V::storeAligned(pDst + i + 2 * S, V::load(pSrc + i + 2 * S));
-        V::storeAligned(pDst + i + 3 * S, V::load(pSrc + i + 3 * S));
+    if constexpr (V::kFourPerTurn) {
+        for (; i + 3 * S < stop; i += 4 * S) {
+            V::storeAligned(pDst + i, V::load(pSrc + i));
+            V::storeAligned(pDst + i + S, V::load(pSrc + i + S));
+            V::storeAligned(pDst + i + 2 * S, V::load(pSrc + i + 2 * S));
+            V::storeAligned(pDst + i + 3 * S, V::load(pSrc + i + 3 * S));
+        }
     }
     for (; i < stop; i += S) V::storeAligned(pDst + i, V::load(pSrc + i));
     V::store(pDst + len - S, tail);
@@ -70,11 +73,13 @@ void backward(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
     const typename V::Reg head = V::load(pSrc), tail = V::load(pSrc + len - S);
     // Down from the destination's last vector boundary before its end.
     size_t e = len - (((reinterpret_cast<uintptr_t>(pDst + len) - 1) & (S - 1)) + 1);
-    for (; e > 4 * S; e -= 4 * S) {
-        V::storeAligned(pDst + e - S, V::load(pSrc + e - S));
-        V::storeAligned(pDst + e - 2 * S, V::load(pSrc + e - 2 * S));
-        V::storeAligned(pDst + e - 3 * S, V::load(pSrc + e - 3 * S));
-        V::storeAligned(pDst + e - 4 * S, V::load(pSrc + e - 4 * S));
+    if constexpr (V::kFourPerTurn) {
+        for (; e > 4 * S; e -= 4 * S) {
+            V::storeAligned(pDst + e - S, V::load(pSrc + e - S));
+            V::storeAligned(pDst + e - 2 * S, V::load(pSrc + e - 2 * S));
+            V::storeAligned(pDst + e - 3 * S, V::load(pSrc + e - 3 * S));
+            V::storeAligned(pDst + e - 4 * S, V::load(pSrc + e - 4 * S));
+        }
     }
     for (; e > S; e -= S) V::storeAligned(pDst + e - S, V::load(pSrc + e - S));
     V::store(pDst, head);
