@@ -12,8 +12,8 @@ namespace {
 struct Zmm {
     using Reg = __m512i;
     static constexpr size_t kSize = 64;
-    // One vector per turn: moves of 256 KiB (in the second-level cache) measured 10 % faster than
-    // with four, those of 4 KiB the same.
+    // One vector per turn: overlapping moves of 256 KiB (in the second-level cache) measured 10 %
+    // faster than with four, moves and copies of 4 KiB the same.
     static constexpr bool kFourPerTurn = false;
     static Reg load(const uint8_t* p) { return _mm512_loadu_si512(p); }
     static void store(uint8_t* p, Reg r) { _mm512_storeu_si512(p, r); }

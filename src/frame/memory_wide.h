@@ -87,8 +87,8 @@ void backward(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
 }
 
 // len is at least kStreamCopyMin; the ranges do not overlap. The first and the last 64 bytes by
-// ordinary stores, whole destination lines in between by non-temporal stores, four per turn, then
-// a store fence so that the copy is visible to other processors on return.
+// ordinary stores, whole destination lines in between by non-temporal stores, one line from each
+// end per turn, then a store fence so that the copy is visible to other processors on return.
 template <typename V>
 void copyStream(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
     constexpr size_t S = V::kSize;
