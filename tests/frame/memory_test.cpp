@@ -132,8 +132,8 @@ TEST(MemoryPrimitives, LargeCopyNearFourKibDistances) {
 }
 
 // Copies large enough for the wide levels' non-temporal stores (and the string moves or vector
-// loops of the 128-bit level): exact bytes at every destination alignment class, source and
-// destination each flush against a guard page at either end.
+// loops of the 128-bit level), on both sides of the threshold: exact bytes at three alignments,
+// source and destination each flush against a guard page at either end.
 TEST(MemoryPrimitives, CacheBypassingCopyStaysInsideGuardedRanges) {
     constexpr int32_t kLarge = 12 << 20;
     const std::vector<uint8_t> data = randomBytes(kLarge + 200, 11);
