@@ -108,6 +108,12 @@ constexpr WideKernels<uint16_t> kWideFindRev16u{nullptr, nullptr};
 
 }  // namespace
 
+// The short paths start on a 64-byte boundary, like the compares', and span one fetch line fewer.
+#if defined(__GNUC__)
+extern "C" __attribute__((aligned(64))) decltype(::ozmsFindCAny_8u) ownImpl_ozmsFindCAny_8u;
+extern "C" __attribute__((aligned(64))) decltype(::ozmsFindRevCAny_8u) ownImpl_ozmsFindRevCAny_8u;
+#endif
+
 OZM_DEFINE(ozmStatus, ozmsFindCAny_8u)(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen,
                                        int32_t* pIndex) {
     return findAny<true>(pSrc, len, pSet, setLen, pIndex, ozm::findCAny_8u_base, kFind8u, ozm::kFindAnyMaxSse42Set8u, kWideFind8u);
