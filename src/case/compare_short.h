@@ -7,8 +7,9 @@
 // difference the blocks' inequality masks are shifted to their offsets and merged into one mask
 // of the string (a byte read twice gives the same bit twice), searched by one bit scan; for
 // equality the blocks' lane-wise results are merged and tested once. 4 to 15 bytes take two
-// overlapping 8- or 4-byte words, 1 to 3 bytes single bytes. Every load lies inside both inputs. The functions are static, like the shared kernel helpers: no copy built for another
-// instruction set can stand in.
+// overlapping 8- or 4-byte words, 1 to 3 bytes single bytes. Every load lies inside both inputs.
+// The functions are static, like the shared kernel helpers: no copy built for another instruction
+// set can stand in.
 #pragma once
 
 #include <stddef.h>

@@ -108,7 +108,8 @@ constexpr WideKernels<uint16_t> kWideFindRev16u{nullptr, nullptr};
 
 }  // namespace
 
-// The short paths start on a 64-byte boundary, like the compares', and span one fetch line fewer.
+// The byte exports start on a 64-byte boundary, like the compares': their short paths then keep
+// the fewest fetch lines wherever the code around them moves.
 #if defined(__GNUC__)
 extern "C" __attribute__((aligned(64))) decltype(::ozmsFindCAny_8u) ownImpl_ozmsFindCAny_8u;
 extern "C" __attribute__((aligned(64))) decltype(::ozmsFindRevCAny_8u) ownImpl_ozmsFindRevCAny_8u;

@@ -80,7 +80,8 @@ inline ozmStatus checkedZ(const Unit* pSrc, const Unit* pNeedle, int32_t* pIndex
 
 }  // namespace
 
-// The short paths start on a 64-byte boundary, like the compares', and span one fetch line fewer.
+// The byte exports start on a 64-byte boundary, like the compares': their short paths then keep
+// the fewest fetch lines wherever the code around them moves.
 #if defined(__GNUC__)
 extern "C" __attribute__((aligned(64))) decltype(::ozmsFind_8u) ownImpl_ozmsFind_8u;
 extern "C" __attribute__((aligned(64))) decltype(::ozmsFindRev_8u) ownImpl_ozmsFindRev_8u;
