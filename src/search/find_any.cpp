@@ -112,6 +112,13 @@ using FindRev16u = OZM_SET_KERNELS(uint16_t, findRevCAny_16u);
 
 }  // namespace
 
+// The byte exports start on a 64-byte boundary, like the compares': their short paths then keep
+// the fewest fetch lines wherever the code around them moves.
+#if defined(__GNUC__)
+extern "C" __attribute__((aligned(64))) decltype(::ozmsFindCAny_8u) ownImpl_ozmsFindCAny_8u;
+extern "C" __attribute__((aligned(64))) decltype(::ozmsFindRevCAny_8u) ownImpl_ozmsFindRevCAny_8u;
+#endif
+
 OZM_DEFINE(ozmStatus, ozmsFindCAny_8u)(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen,
                                        int32_t* pIndex) {
     return findAny<true, uint8_t, Find8u>(pSrc, len, pSet, setLen, pIndex, ozm::kFindAnyMaxSse42Set8u);
