@@ -109,6 +109,9 @@ using Find8u = OZM_SET_KERNELS(uint8_t, findCAny_8u);
 using FindRev8u = OZM_SET_KERNELS(uint8_t, findRevCAny_8u);
 using Find16u = OZM_SET_KERNELS(uint16_t, findCAny_16u);
 using FindRev16u = OZM_SET_KERNELS(uint16_t, findRevCAny_16u);
+#undef OZM_SET_KERNELS
+#undef OZM_SET_WIDE
+#undef OZM_SET_SSE42
 
 }  // namespace
 

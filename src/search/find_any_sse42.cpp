@@ -1,6 +1,8 @@
 // SSE4.2 character-set search: the string compare in its equal-any mode, with the set in one to
-// five registers; the implicit-length form scans blocks, the explicit one decides them. Built with -msse4.2 for this file alone; the exports call
-// these kernels only when the core library grants the feature.
+// five registers; the implicit-length form scans blocks, the explicit one decides them. Byte sets
+// whose nibbles allow it and 16-bit sets of 4 to 24 members on long strings are looked up by
+// shuffles (SSSE3, which the feature implies). Built with -msse4.2 for this file alone; the
+// exports call these kernels only when the core library grants the feature.
 #include <nmmintrin.h>
 #include <tmmintrin.h>
 
