@@ -5,11 +5,11 @@
 // 16 to 32 bytes are read as two 16-byte blocks, the first and the one that ends at the end; 33 to
 // 64 bytes as two 32-byte halves of two blocks each, the second ending at the end. For the first
 // difference the blocks' inequality masks are shifted to their offsets and merged into one mask
-// per half (a byte read twice gives the same bit twice), the second half searched only when the
-// first has none; for equality the blocks' lane-wise results are merged and tested once. 4 to 15
-// bytes take two overlapping 8- or 4-byte words, 1 to 3 bytes single bytes. Every load lies inside
-// both inputs. The functions are static, like the shared kernel helpers: no copy built for another
-// instruction set can stand in.
+// of the string (a byte read twice gives the same bit twice), searched by one bit scan; for
+// equality the blocks' lane-wise results are merged and tested once. 4 to 15 bytes take two
+// overlapping 8- or 4-byte words, 1 to 3 bytes single bytes. Every load lies inside both inputs.
+// The functions are static, like the shared kernel helpers: no copy built for another instruction
+// set can stand in.
 #pragma once
 
 #include <stddef.h>
@@ -62,13 +62,13 @@ static inline size_t firstDifferenceOfPair(const uint8_t* a, const uint8_t* b, s
 static inline size_t firstDifference(const uint8_t* a, const uint8_t* b, size_t n) {
     if (n >= 16) {
         // More than 32 bytes is the straight path (taken branches bound a short call): two 32-byte
-        // halves, the second ending at the end, the first searched first.
+        // halves, the second ending at the end and placed by one shift, merged into one mask of
+        // the string (a byte read twice gives the same bit twice), without a branch between them.
         if (__builtin_expect(n > 32, 1)) {
-            const uint32_t low = static_cast<uint32_t>(neqBits(a, b) | (neqBits(a + 16, b + 16) << 16));
-            if (low != 0) return static_cast<size_t>(__builtin_ctz(low));
-            const uint32_t high =
-                static_cast<uint32_t>(neqBits(a + n - 32, b + n - 32) | (neqBits(a + n - 16, b + n - 16) << 16));
-            return high != 0 ? n - 32 + static_cast<size_t>(__builtin_ctz(high)) : n;
+            const uint64_t low = neqBits(a, b) | (neqBits(a + 16, b + 16) << 16);
+            const uint64_t high = neqBits(a + n - 32, b + n - 32) | (neqBits(a + n - 16, b + n - 16) << 16);
+            const uint64_t m = low | (high << (n - 32));
+            return m != 0 ? static_cast<size_t>(__builtin_ctzll(m)) : n;
         }
         const uint64_t m = neqBits(a, b) | (neqBits(a + n - 16, b + n - 16) << (n - 16));
         return m != 0 ? static_cast<size_t>(__builtin_ctzll(m)) : n;

@@ -19,27 +19,39 @@ namespace {
 template <typename Unit>
 using Kernel = int32_t (*)(const Unit*, int32_t, const Unit*, int32_t);
 
-// The AVX2 and AVX-512 kernels of one function (null where the build has none).
-template <typename Unit>
-struct WideKernels {
-    Kernel<Unit> avx2, avx512;
+// The kernels of one function, as template arguments, so that the calls are direct and nothing
+// is passed on the stack: the baseline kernel, the string-compare one and the AVX2 and AVX-512
+// ones, each kind behind a flag that says whether the build has it (null kernels where not).
+template <typename Unit, Kernel<Unit> Baseline, bool HaveStringCompare, Kernel<Unit> StringCompare, bool Wide,
+          Kernel<Unit> Avx2, Kernel<Unit> Avx512>
+struct Kernels {
+    static constexpr bool kStringCompare = HaveStringCompare;
+    static constexpr bool kWide = Wide;
+    static int32_t baseline(const Unit* s, int32_t n, const Unit* set, int32_t setLen) { return Baseline(s, n, set, setLen); }
+    static int32_t stringCompare(const Unit* s, int32_t n, const Unit* set, int32_t setLen) {
+        if constexpr (HaveStringCompare) return StringCompare(s, n, set, setLen);
+        else return Baseline(s, n, set, setLen);
+    }
+    static int32_t wide(int32_t level, const Unit* s, int32_t n, const Unit* set, int32_t setLen) {
+        if constexpr (Wide) return (level >= ozm::kLevelAvx512 ? Avx512 : Avx2)(s, n, set, setLen);
+        else return Baseline(s, n, set, setLen);
+    }
 };
 
 // Past the short path: the level's kernel, in a function of its own, so that the short path
 // saves no registers for the level query.
-template <bool Forward, typename Unit>
-OZM_NOINLINE int32_t searchLong(const Unit* pSrc, int32_t len, const Unit* pSet, int32_t setLen, bool useStringCompare,
-                                Kernel<Unit> baseline, Kernel<Unit> stringCompare, WideKernels<Unit> wide) {
+template <bool Forward, typename Unit, typename K>
+OZM_NOINLINE int32_t searchLong(const Unit* pSrc, int32_t len, const Unit* pSet, int32_t setLen, bool useStringCompare) {
     // The wide kernels take any set, whatever the feature answer (they use no string compare);
     // the feature question is asked all the same. Builds without them never ask for the level.
-    const int32_t level = wide.avx2 != nullptr ? ozm::ownLevel() : ozm::kLevel128;
+    const int32_t level = K::kWide ? ozm::ownLevel() : ozm::kLevel128;
     // A single member is the single-unit search of the level, without the set kernel's hop.
     if (setLen == 1) {
         const Unit ch = ozm::loadUnit(pSet);
         return Forward ? ozm::findC(level, pSrc, len, ch) : ozm::findRevC(level, pSrc, len, ch);
     }
-    if (level >= ozm::kLevelAvx2) return (level >= ozm::kLevelAvx512 ? wide.avx512 : wide.avx2)(pSrc, len, pSet, setLen);
-    return useStringCompare ? stringCompare(pSrc, len, pSet, setLen) : baseline(pSrc, len, pSet, setLen);
+    if (level >= ozm::kLevelAvx2) return K::wide(level, pSrc, len, pSet, setLen);
+    return useStringCompare ? K::stringCompare(pSrc, len, pSet, setLen) : K::baseline(pSrc, len, pSet, setLen);
 }
 
 #if OZM_X86
@@ -59,13 +71,12 @@ inline int32_t searchShort(const uint8_t* pSrc, int32_t len, const uint8_t* pSet
 }
 #endif
 
-template <bool Forward, typename Unit>
+template <bool Forward, typename Unit, typename K>
 OZM_ALWAYS_INLINE ozmStatus findAny(const Unit* pSrc, int32_t len, const Unit* pSet, int32_t setLen, int32_t* pIndex,
-                                    Kernel<Unit> baseline, Kernel<Unit> stringCompare, int32_t stringCompareMaxSet,
-                                    WideKernels<Unit> wide) {
+                                    int32_t stringCompareMaxSet) {
     if (pSrc == nullptr || pSet == nullptr || pIndex == nullptr) return ozmErrNullPtr;
     if (len < 0 || setLen < 0) return ozmErrLength;
-    const bool useStringCompare = setLen <= stringCompareMaxSet && ownHasSse42() && stringCompare != nullptr;
+    const bool useStringCompare = setLen <= stringCompareMaxSet && ownHasSse42() && K::kStringCompare;
     if (len == 0 || setLen == 0) {
         *pIndex = -1;
         return ozmOk;
@@ -78,54 +89,58 @@ OZM_ALWAYS_INLINE ozmStatus findAny(const Unit* pSrc, int32_t len, const Unit* p
         }
     }
 #endif
-    *pIndex = searchLong<Forward>(pSrc, len, pSet, setLen, useStringCompare, baseline, stringCompare, wide);
+    *pIndex = searchLong<Forward, Unit, K>(pSrc, len, pSet, setLen, useStringCompare);
     return ozmOk;
 }
 
 #if OZM_X86
-constexpr Kernel<uint8_t> kFind8u = ozm::findCAny_8u_sse42;
-constexpr Kernel<uint8_t> kFindRev8u = ozm::findRevCAny_8u_sse42;
-constexpr Kernel<uint16_t> kFind16u = ozm::findCAny_16u_sse42;
-constexpr Kernel<uint16_t> kFindRev16u = ozm::findRevCAny_16u_sse42;
+#define OZM_SET_SSE42(f) true, ozm::f##_sse42
 #else
-constexpr Kernel<uint8_t> kFind8u = nullptr;
-constexpr Kernel<uint8_t> kFindRev8u = nullptr;
-constexpr Kernel<uint16_t> kFind16u = nullptr;
-constexpr Kernel<uint16_t> kFindRev16u = nullptr;
+#define OZM_SET_SSE42(f) false, nullptr
 #endif
-
 #if OZM_WIDE
-constexpr WideKernels<uint8_t> kWideFind8u{ozm::findCAny_8u_avx2, ozm::findCAny_8u_avx512};
-constexpr WideKernels<uint8_t> kWideFindRev8u{ozm::findRevCAny_8u_avx2, ozm::findRevCAny_8u_avx512};
-constexpr WideKernels<uint16_t> kWideFind16u{ozm::findCAny_16u_avx2, ozm::findCAny_16u_avx512};
-constexpr WideKernels<uint16_t> kWideFindRev16u{ozm::findRevCAny_16u_avx2, ozm::findRevCAny_16u_avx512};
+#define OZM_SET_WIDE(f) true, ozm::f##_avx2, ozm::f##_avx512
 #else
-constexpr WideKernels<uint8_t> kWideFind8u{nullptr, nullptr};
-constexpr WideKernels<uint8_t> kWideFindRev8u{nullptr, nullptr};
-constexpr WideKernels<uint16_t> kWideFind16u{nullptr, nullptr};
-constexpr WideKernels<uint16_t> kWideFindRev16u{nullptr, nullptr};
+#define OZM_SET_WIDE(f) false, nullptr, nullptr
 #endif
+#define OZM_SET_KERNELS(Unit, f) Kernels<Unit, ozm::f##_base, OZM_SET_SSE42(f), OZM_SET_WIDE(f)>
+
+using Find8u = OZM_SET_KERNELS(uint8_t, findCAny_8u);
+using FindRev8u = OZM_SET_KERNELS(uint8_t, findRevCAny_8u);
+using Find16u = OZM_SET_KERNELS(uint16_t, findCAny_16u);
+using FindRev16u = OZM_SET_KERNELS(uint16_t, findRevCAny_16u);
+#undef OZM_SET_KERNELS
+#undef OZM_SET_WIDE
+#undef OZM_SET_SSE42
 
 }  // namespace
 
+// The exports start on a 64-byte boundary, like the compares': the byte ones' short paths then
+// keep the fewest fetch lines wherever the code around them moves, and the 16-bit ones' entry
+// code keeps its place.
+#if defined(__GNUC__)
+extern "C" __attribute__((aligned(64))) decltype(::ozmsFindCAny_8u) ownImpl_ozmsFindCAny_8u;
+extern "C" __attribute__((aligned(64))) decltype(::ozmsFindRevCAny_8u) ownImpl_ozmsFindRevCAny_8u;
+extern "C" __attribute__((aligned(64))) decltype(::ozmsFindCAny_16u) ownImpl_ozmsFindCAny_16u;
+extern "C" __attribute__((aligned(64))) decltype(::ozmsFindRevCAny_16u) ownImpl_ozmsFindRevCAny_16u;
+#endif
+
 OZM_DEFINE(ozmStatus, ozmsFindCAny_8u)(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen,
                                        int32_t* pIndex) {
-    return findAny<true>(pSrc, len, pSet, setLen, pIndex, ozm::findCAny_8u_base, kFind8u, ozm::kFindAnyMaxSse42Set8u, kWideFind8u);
+    return findAny<true, uint8_t, Find8u>(pSrc, len, pSet, setLen, pIndex, ozm::kFindAnyMaxSse42Set8u);
 }
 
 OZM_DEFINE(ozmStatus, ozmsFindCAny_16u)(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen,
                                         int32_t* pIndex) {
-    return findAny<true>(pSrc, len, pSet, setLen, pIndex, ozm::findCAny_16u_base, kFind16u, ozm::kFindAnyMaxSse42Set16u, kWideFind16u);
+    return findAny<true, uint16_t, Find16u>(pSrc, len, pSet, setLen, pIndex, ozm::kFindAnyMaxSse42Set16u);
 }
 
 OZM_DEFINE(ozmStatus, ozmsFindRevCAny_8u)(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen,
                                           int32_t* pIndex) {
-    return findAny<false>(pSrc, len, pSet, setLen, pIndex, ozm::findRevCAny_8u_base, kFindRev8u,
-                   ozm::kFindAnyMaxSse42Set8u, kWideFindRev8u);
+    return findAny<false, uint8_t, FindRev8u>(pSrc, len, pSet, setLen, pIndex, ozm::kFindAnyMaxSse42Set8u);
 }
 
 OZM_DEFINE(ozmStatus, ozmsFindRevCAny_16u)(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen,
                                            int32_t* pIndex) {
-    return findAny<false>(pSrc, len, pSet, setLen, pIndex, ozm::findRevCAny_16u_base, kFindRev16u,
-                   ozm::kFindAnyMaxSse42Set16u, kWideFindRev16u);
+    return findAny<false, uint16_t, FindRev16u>(pSrc, len, pSet, setLen, pIndex, ozm::kFindAnyMaxSse42Set16u);
 }

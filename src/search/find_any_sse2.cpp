@@ -142,8 +142,30 @@ int32_t broadcastScan(const Unit* pSrc, int32_t len, const Unit* pSet, bool forw
     return quadScan(pSrc, len, forward, hitsOf);
 }
 
+// The 16-bit broadcast kernels, each out of line on a 64-byte boundary: their loops then sit at
+// the same place in the fetch lines however the code around them moves (inlined, the 4-member
+// loop ran 10-15 % slower or faster from one build to the next).
+template <int32_t Members>
+__attribute__((noinline, aligned(64))) int32_t broadcastScan16(const uint16_t* pSrc, int32_t len, const uint16_t* pSet,
+                                                               bool forward) {
+    return broadcastScan<uint16_t, Members>(pSrc, len, pSet, forward);
+}
+
 template <typename Unit>
 int32_t smallSetScan(const Unit* pSrc, int32_t len, const Unit* pSet, int32_t setLen, bool forward) {
+    if constexpr (sizeof(Unit) == 2) {
+        switch (setLen) {
+            case 1: return broadcastScan16<1>(pSrc, len, pSet, forward);
+            case 2: return broadcastScan16<2>(pSrc, len, pSet, forward);
+            case 3: return broadcastScan16<3>(pSrc, len, pSet, forward);
+            case 4: return broadcastScan16<4>(pSrc, len, pSet, forward);
+            case 5: return broadcastScan16<5>(pSrc, len, pSet, forward);
+            case 6: return broadcastScan16<6>(pSrc, len, pSet, forward);
+            case 7: return broadcastScan16<7>(pSrc, len, pSet, forward);
+            case 8: return broadcastScan16<8>(pSrc, len, pSet, forward);
+            default: return broadcastScan16<9>(pSrc, len, pSet, forward);
+        }
+    }
     switch (setLen) {
         case 1: return broadcastScan<Unit, 1>(pSrc, len, pSet, forward);
         case 2: return broadcastScan<Unit, 2>(pSrc, len, pSet, forward);

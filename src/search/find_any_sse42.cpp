@@ -1,12 +1,15 @@
 // SSE4.2 character-set search: the string compare in its equal-any mode, with the set in one to
-// five registers; the implicit-length form scans blocks, the explicit one decides them. Built with -msse4.2 for this file alone; the exports call
-// these kernels only when the core library grants the feature.
+// five registers; the implicit-length form scans blocks, the explicit one decides them. Byte sets
+// whose nibbles allow it and 16-bit sets of 4 to 24 members on long strings are looked up by
+// shuffles (SSSE3, which the feature implies). Built with -msse4.2 for this file alone; the
+// exports call these kernels only when the core library grants the feature.
 #include <nmmintrin.h>
 #include <tmmintrin.h>
 
 #include "search/find_any.h"
 #include "search/find_any_short.h"
 #include "search/find_char.h"
+#include "frame/attributes.h"
 #include "frame/load_partial.h"
 #include "frame/units.h"
 
@@ -261,17 +264,154 @@ int32_t findRevCAny_8u_sse42(const uint8_t* pSrc, int32_t len, const uint8_t* pS
     if (setLen > 16) return findRevCAny_8u_base(pSrc, len, pSet, setLen);
     return smallByteSet<false>(pSrc, len, pSet, setLen);
 }
-// 16-bit sets of up to kBroadcastMax16u members: the baseline kernel's broadcast compares beat
-// the string compare, which takes only eight units per instruction.
+namespace {
+
+// 16-bit sets of kHashMinMembers to kHashMaxMembers members on strings of at least kHashMinLen
+// units: three bits of each unit, at some shift, pick one of eight buckets, and a shuffle per
+// table fetches the bucket's member of that table, which one compare tests. One to three tables
+// hold up to three members per bucket; a slot that holds no member holds a unit of another
+// bucket, which no unit of its own bucket can equal. Five or six instructions per block and two
+// more per table, against two per member for the broadcast compares and two string compares per
+// eight members; the tables cost too much for shorter strings.
+constexpr int32_t kHashMinMembers = 4;
+constexpr int32_t kHashMaxMembers = 24;
+constexpr int32_t kHashMaxTables = 3;
+constexpr int32_t kHashMinLen = 512;
+
+struct UnitHash {
+    __m128i table[kHashMaxTables];
+    __m128i shift;  // the bucket bits' shift count, for _mm_srl_epi16
+    int32_t shiftCount;
+    int32_t tables;
+};
+
+// The shift of the first hash, in order of shifts, whose fullest bucket holds at most `depth`
+// distinct members, with slots[j][b] the bucket's members; -1 when there is none. A trial ends
+// at the first bucket it overfills.
+inline int32_t findShift(const uint16_t* pSet, int32_t setLen, int32_t depth, uint16_t (*slots)[8]) {
+    for (int32_t shift = 0; shift <= 13; ++shift) {
+        uint8_t count[8] = {};
+        bool fits = true;
+        for (int32_t k = 0; k < setLen && fits; ++k) {
+            const uint16_t m = loadUnit(pSet + k);
+            const unsigned b = (m >> shift) & 7u;
+            int32_t j = 0;
+            while (j < count[b] && slots[j][b] != m) ++j;
+            if (j < count[b]) continue;  // a repeated member
+            if (count[b] == depth) fits = false;
+            else slots[count[b]++][b] = m;
+        }
+        if (!fits) continue;
+        for (unsigned b = 0; b < 8; ++b)
+            for (int32_t j = count[b]; j < depth; ++j) slots[j][b] = static_cast<uint16_t>((b ^ 1u) << shift);
+        return shift;
+    }
+    return -1;
+}
+
+// Fills the fewest tables the set allows, or answers false.
+inline bool buildUnitHash(const uint16_t* pSet, int32_t setLen, UnitHash* out) {
+    alignas(16) uint16_t slots[kHashMaxTables][8];
+    for (int32_t depth = (setLen + 7) / 8; depth <= kHashMaxTables; ++depth) {
+        const int32_t shift = findShift(pSet, setLen, depth, slots);
+        if (shift < 0) continue;
+        for (int32_t t = 0; t < depth; ++t) out->table[t] = load(slots[t]);
+        out->shift = _mm_cvtsi32_si128(shift);
+        out->shiftCount = shift;
+        out->tables = depth;
+        return true;
+    }
+    return false;
+}
+
+// The member lanes among the 8 units of a block. Bucket b becomes the shuffle index 2b in the
+// low byte and 2b + 1 in the high one: (b + 128) * 0x0202 = 0x0202 b + 0x10100, which is
+// 0x0202 b + 0x0100 in 16 bits. `mul` holds 0x0202 in every lane, in a register the compiler
+// does not see into, so that the multiply stays one instruction.
+template <int32_t Tables, bool Shifted>
+OZM_ALWAYS_INLINE __m128i hashMembers(__m128i x, const UnitHash& h, __m128i mul) {
+    const __m128i bits = Shifted ? _mm_srl_epi16(x, h.shift) : x;
+    const __m128i index = _mm_mullo_epi16(_mm_or_si128(_mm_and_si128(bits, _mm_set1_epi16(7)), _mm_set1_epi16(128)), mul);
+    __m128i hits = _mm_cmpeq_epi16(_mm_shuffle_epi8(h.table[0], index), x);
+    if (Tables > 1) hits = _mm_or_si128(hits, _mm_cmpeq_epi16(_mm_shuffle_epi8(h.table[1], index), x));
+    if (Tables > 2) hits = _mm_or_si128(hits, _mm_cmpeq_epi16(_mm_shuffle_epi8(h.table[2], index), x));
+    return hits;
+}
+
+// len >= 8. Four blocks per step with one branch; the partial block at the far end is covered
+// by the whole block that ends (starts) at the string's end (start), whose units already
+// scanned hold no member.
+template <bool Forward, int32_t Tables, bool Shifted>
+__attribute__((noinline, aligned(64))) int32_t hashScan(const uint16_t* pSrc, int32_t len, const UnitHash& h) {
+    __m128i mul = _mm_set1_epi16(0x0202);
+    __asm__("" : "+x"(mul));
+    auto members = [&](int32_t at) { return hashMembers<Tables, Shifted>(load(pSrc + at), h, mul); };
+    auto mask = [&](int32_t at) { return static_cast<unsigned>(_mm_movemask_epi8(members(at))); };
+    auto all = [](__m128i h0, __m128i h1, __m128i h2, __m128i h3) {
+        return uint64_t(unsigned(_mm_movemask_epi8(h0))) | uint64_t(unsigned(_mm_movemask_epi8(h1))) << 16 |
+               uint64_t(unsigned(_mm_movemask_epi8(h2))) << 32 | uint64_t(unsigned(_mm_movemask_epi8(h3))) << 48;
+    };
+    if (Forward) {
+        int32_t i = 0;
+        for (; i + 32 <= len; i += 32) {
+            const __m128i h0 = members(i), h1 = members(i + 8), h2 = members(i + 16), h3 = members(i + 24);
+            if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(h0, h1), _mm_or_si128(h2, h3))) == 0) continue;
+            return i + (__builtin_ctzll(all(h0, h1, h2, h3)) >> 1);
+        }
+        for (; i + 8 <= len; i += 8)
+            if (const unsigned m = mask(i)) return i + (__builtin_ctz(m) >> 1);
+        if (i < len)
+            if (const unsigned m = mask(len - 8)) return len - 8 + (__builtin_ctz(m) >> 1);
+    } else {
+        int32_t end = len;
+        for (; end >= 32; end -= 32) {
+            const __m128i h0 = members(end - 32), h1 = members(end - 24), h2 = members(end - 16), h3 = members(end - 8);
+            if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(h0, h1), _mm_or_si128(h2, h3))) == 0) continue;
+            return end - 32 + ((63 - __builtin_clzll(all(h0, h1, h2, h3))) >> 1);
+        }
+        for (; end >= 8; end -= 8)
+            if (const unsigned m = mask(end - 8)) return end - 8 + ((31 - __builtin_clz(m)) >> 1);
+        if (end > 0)
+            if (const unsigned m = mask(0)) return (31 - __builtin_clz(m)) >> 1;
+    }
+    return -1;
+}
+
+template <bool Forward, bool Shifted>
+int32_t hashed16u(const uint16_t* pSrc, int32_t len, const UnitHash& h) {
+    switch (h.tables) {
+        case 1: return hashScan<Forward, 1, Shifted>(pSrc, len, h);
+        case 2: return hashScan<Forward, 2, Shifted>(pSrc, len, h);
+        default: return hashScan<Forward, 3, Shifted>(pSrc, len, h);
+    }
+}
+
+// The hash kernel's answer in *pIndex, or false when it does not take the string and set.
+template <bool Forward>
+inline bool tryHashed16u(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen, int32_t* pIndex) {
+    if (len < kHashMinLen || setLen < kHashMinMembers || setLen > kHashMaxMembers) return false;
+    UnitHash h;
+    if (!buildUnitHash(pSet, setLen, &h)) return false;
+    *pIndex = h.shiftCount == 0 ? hashed16u<Forward, false>(pSrc, len, h) : hashed16u<Forward, true>(pSrc, len, h);
+    return true;
+}
+
+}  // namespace
+
+// 16-bit sets of up to kBroadcastMax16u members that the hash does not take: the baseline
+// kernel's broadcast compares beat the string compare, which takes only eight units per
+// instruction.
 constexpr int32_t kBroadcastMax16u = 9;
 
 int32_t findCAny_16u_sse42(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen) {
     if (setLen == 1) return findC_16u(pSrc, len, loadUnit(pSet));
+    if (int32_t index; tryHashed16u<true>(pSrc, len, pSet, setLen, &index)) return index;
     if (setLen <= kBroadcastMax16u) return findCAny_16u_base(pSrc, len, pSet, setLen);
     return dispatch<uint16_t, true>(pSrc, len, pSet, setLen);
 }
 int32_t findRevCAny_16u_sse42(const uint16_t* pSrc, int32_t len, const uint16_t* pSet, int32_t setLen) {
     if (setLen == 1) return findRevC_16u(pSrc, len, loadUnit(pSet));
+    if (int32_t index; tryHashed16u<false>(pSrc, len, pSet, setLen, &index)) return index;
     if (setLen <= kBroadcastMax16u) return findRevCAny_16u_base(pSrc, len, pSet, setLen);
     return dispatch<uint16_t, false>(pSrc, len, pSet, setLen);
 }

@@ -237,6 +237,54 @@ TEST(FindCAny, EveryByteAgainstEveryTableForm) {
     });
 }
 
+// 16-bit sets shaped by the bits that pick a unit's bucket: distinct low bits, members that
+// differ only in their top bits, two and three members per bucket, repeats, and members of one
+// bucket at every shift but the last; the text holds members, units one bit away from one, and
+// units of the form c << s (the values that mark empty bucket slots), on strings long enough
+// for the bucket kernel and a few shorter ones.
+TEST(FindCAny, BucketShapedUnitSets) {
+    std::vector<std::vector<uint16_t>> sets = {
+        {0x1001, 0x2002, 0x3003, 0x4004},
+        {0x0000, 0x2000, 0x4000, 0x6000, 0x8000, 0xA000, 0xC000, 0xE000},
+        {0x0011, 0x0011, 0x0101, 0x0011, 0x1011},
+        {0, 1, 0x8000, 0x8001, 0xFFFF},
+    };
+    std::vector<uint16_t> twoPerBucket, threePerBucket;
+    for (int k = 0; k < 16; ++k) twoPerBucket.push_back(static_cast<uint16_t>(1 + 97 * k));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 3; ++x) threePerBucket.push_back(static_cast<uint16_t>(x | y << 13));
+    sets.push_back(twoPerBucket);
+    sets.push_back(threePerBucket);
+    ozmtest::GuardedRegion a(1200 * sizeof(uint16_t)), b(64 * sizeof(uint16_t));
+    ozmtest::Rng rng(41);
+    ozmtest::forEachKernel([&] {
+        for (const std::vector<uint16_t>& members : sets) {
+            const int32_t setLen = static_cast<int32_t>(members.size());
+            uint16_t* set = b.atEnd<uint16_t>(setLen);
+            memcpy(set, members.data(), setLen * sizeof(uint16_t));
+            for (int32_t len : {9, 100, 511, 512, 513, 700, 1031, 1200}) {
+                for (int round = 0; round < 6; ++round) {
+                    uint16_t* src = round % 2 ? a.atEnd<uint16_t>(len) : a.atStart<uint16_t>();
+                    const int32_t memberPercent = round < 2 ? 0 : 1;
+                    for (int32_t i = 0; i < len; ++i) {
+                        const uint16_t m = members[rng.range(0, setLen - 1)];
+                        const int64_t pick = rng.range(0, 99);
+                        src[i] = pick < memberPercent ? m
+                                 : pick < 60          ? static_cast<uint16_t>(m ^ (1u << rng.range(0, 15)))
+                                                      : static_cast<uint16_t>(rng.range(0, 7) << rng.range(0, 13));
+                        // Units drawn as near misses that are members are moved off them.
+                        if (pick >= memberPercent)
+                            for (uint16_t u : members)
+                                if (src[i] == u) src[i] = static_cast<uint16_t>(u ^ 0x5555u);
+                    }
+                    if (round >= 4) src[rng.range(0, len - 1)] = members[rng.range(0, setLen - 1)];
+                    expectBoth(k16u, src, len, set, setLen);
+                }
+            }
+        }
+    });
+}
+
 TEST(FindCAny, KernelChoices8u) {
     kernelChoices(k8u, {15, 16, 17, 31, 33, 4095, 32768}, {1, 9, 10, 15, 16, 17, 32, 33, 64, 65, 80, 81, 200});
 }
