@@ -310,20 +310,22 @@ constexpr AsciiPairPackTable kAsciiPairPack = makeAsciiPairPackTable();
 
 // Packs the one- and two-byte forms of sixteen units below U+0800 (a, then b) by one table
 // shuffle per block, both blocks' ASCII units in one mask; the stores reach 32 bytes from pOut.
-// Returns the bytes of the sixteen forms.
+// Returns the bytes of the sixteen forms. The forms are built for all sixteen units at once in
+// bytes: the units' low bytes (an ASCII unit's form, or its continuation byte's low six bits)
+// and their bits 6-10 (a lead's payload; below 2 for ASCII), each narrowed to one register.
 inline uint32_t pairSixteen(uint8_t* pOut, __m128i a, __m128i b) {
-    const __m128i notAscii = _mm_set1_epi16(static_cast<short>(0xFF80)), zero = _mm_setzero_si128();
-    const __m128i oneA = _mm_cmpeq_epi16(_mm_and_si128(a, notAscii), zero), oneB = _mm_cmpeq_epi16(_mm_and_si128(b, notAscii), zero);
-    const unsigned oneM = byteMask(_mm_packs_epi16(oneA, oneB));
-    // [110a aaaa | 10bb bbbb] from [0000 0aaa aabb bbbb]: bits 6-10 to the high byte, bits 0-5 stay.
-    auto two = [](__m128i u) {
-        return _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_slli_epi16(u, 2), _mm_set1_epi16(0x1F00)), _mm_and_si128(u, _mm_set1_epi16(0x3F))),
-                            _mm_set1_epi16(static_cast<short>(0xC080)));
-    };
+    const __m128i lowByte = _mm_set1_epi16(0xFF), zero = _mm_setzero_si128();
+    const __m128i low = _mm_packus_epi16(_mm_and_si128(a, lowByte), _mm_and_si128(b, lowByte));
+    const __m128i top = _mm_packus_epi16(_mm_srli_epi16(a, 6), _mm_srli_epi16(b, 6));
+    const __m128i asciiV = _mm_cmpeq_epi8(_mm_and_si128(top, _mm_set1_epi8(0x1E)), zero);
+    const unsigned oneM = byteMask(asciiV);
+    const __m128i cont = select(asciiV, low, _mm_or_si128(_mm_and_si128(low, _mm_set1_epi8(0x3F)), _mm_set1_epi8(static_cast<char>(0x80))));
+    const __m128i lead = _mm_or_si128(top, _mm_set1_epi8(static_cast<char>(0xC0)));
     const unsigned m0 = oneM & 0xFF, m1 = oneM >> 8;
-    storeBlock(pOut, _mm_shuffle_epi8(select(oneA, a, two(a)), loadBlock(kAsciiPairPack.shuffle[m0])));
+    // Each unit's lane: its ASCII or continuation byte low, the lead high.
+    storeBlock(pOut, _mm_shuffle_epi8(_mm_unpacklo_epi8(cont, lead), loadBlock(kAsciiPairPack.shuffle[m0])));
     const uint32_t n0 = kAsciiPairPack.len[m0];
-    storeBlock(pOut + n0, _mm_shuffle_epi8(select(oneB, b, two(b)), loadBlock(kAsciiPairPack.shuffle[m1])));
+    storeBlock(pOut + n0, _mm_shuffle_epi8(_mm_unpackhi_epi8(cont, lead), loadBlock(kAsciiPairPack.shuffle[m1])));
     return n0 + kAsciiPairPack.len[m1];
 }
 
