@@ -311,21 +311,22 @@ constexpr AsciiPairPackTable kAsciiPairPack = makeAsciiPairPackTable();
 // Packs the one- and two-byte forms of sixteen units below U+0800 (a, then b) by one table
 // shuffle per block, both blocks' ASCII units in one mask; the stores reach 32 bytes from pOut.
 // Returns the bytes of the sixteen forms. The forms are built for all sixteen units at once in
-// bytes: the units' low bytes (an ASCII unit's form, or its continuation byte's low six bits)
-// and their bits 6-10 (a lead's payload; below 2 for ASCII), each narrowed to one register.
+// bytes: the units narrowed with saturation (an ASCII unit's form; any other unit gives a byte
+// of 0x80 or more, so the narrowed bytes are their own mask of the units that are not ASCII),
+// their last six bits (a continuation byte's payload) and their bits 6-10 (a lead's payload).
 inline uint32_t pairSixteen(uint8_t* pOut, __m128i a, __m128i b) {
-    const __m128i lowByte = _mm_set1_epi16(0xFF), zero = _mm_setzero_si128();
-    const __m128i low = _mm_packus_epi16(_mm_and_si128(a, lowByte), _mm_and_si128(b, lowByte));
-    const __m128i top = _mm_packus_epi16(_mm_srli_epi16(a, 6), _mm_srli_epi16(b, 6));
-    const __m128i asciiV = _mm_cmpeq_epi8(_mm_and_si128(top, _mm_set1_epi8(0x1E)), zero);
-    const unsigned oneM = byteMask(asciiV);
-    const __m128i cont = select(asciiV, low, _mm_or_si128(_mm_and_si128(low, _mm_set1_epi8(0x3F)), _mm_set1_epi8(static_cast<char>(0x80))));
-    const __m128i lead = _mm_or_si128(top, _mm_set1_epi8(static_cast<char>(0xC0)));
+    const __m128i last6 = _mm_set1_epi16(0x3F);
+    const __m128i narrowed = _mm_packus_epi16(a, b);
+    const __m128i cont = _mm_or_si128(_mm_packus_epi16(_mm_and_si128(a, last6), _mm_and_si128(b, last6)), _mm_set1_epi8(static_cast<char>(0x80)));
+    const __m128i lead = _mm_or_si128(_mm_packus_epi16(_mm_srli_epi16(a, 6), _mm_srli_epi16(b, 6)), _mm_set1_epi8(static_cast<char>(0xC0)));
+    // ASCII where the narrowed byte is below 0x80, else the continuation byte.
+    const __m128i low = _mm_blendv_epi8(narrowed, cont, narrowed);
+    const unsigned oneM = byteMask(narrowed) ^ 0xFFFFu;
     const unsigned m0 = oneM & 0xFF, m1 = oneM >> 8;
     // Each unit's lane: its ASCII or continuation byte low, the lead high.
-    storeBlock(pOut, _mm_shuffle_epi8(_mm_unpacklo_epi8(cont, lead), loadBlock(kAsciiPairPack.shuffle[m0])));
+    storeBlock(pOut, _mm_shuffle_epi8(_mm_unpacklo_epi8(low, lead), loadBlock(kAsciiPairPack.shuffle[m0])));
     const uint32_t n0 = kAsciiPairPack.len[m0];
-    storeBlock(pOut + n0, _mm_shuffle_epi8(_mm_unpackhi_epi8(cont, lead), loadBlock(kAsciiPairPack.shuffle[m1])));
+    storeBlock(pOut + n0, _mm_shuffle_epi8(_mm_unpackhi_epi8(low, lead), loadBlock(kAsciiPairPack.shuffle[m1])));
     return n0 + kAsciiPairPack.len[m1];
 }
 
