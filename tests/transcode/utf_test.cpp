@@ -183,11 +183,12 @@ private:
 };
 
 const Setting kSettings[] = {
-    {ozmtest::Feature::Zero, 0}, {ozmtest::Feature::NonZero, 0}, {ozmtest::Feature::NonZero, 1}, {ozmtest::Feature::NonZero, 2}};
+    {ozmtest::Feature::Zero, 0},    {ozmtest::Feature::NonZero, 0}, {ozmtest::Feature::NonZero, 1},
+    {ozmtest::Feature::NonZero, 2}, {ozmtest::Feature::NonZero, 3}};
 
 std::string settingName(const ::testing::TestParamInfo<Setting>& info) {
     if (info.param.feature == ozmtest::Feature::Zero) return "Sse2";
-    static const char* const names[] = {"Shuffles", "Avx2", "Avx512"};
+    static const char* const names[] = {"Shuffles", "Avx2", "Avx512", "Avx512Vbmi"};
     return names[info.param.level];
 }
 
