@@ -183,11 +183,12 @@ private:
 };
 
 const Setting kSettings[] = {
-    {ozmtest::Feature::Zero, 0}, {ozmtest::Feature::NonZero, 0}, {ozmtest::Feature::NonZero, 1}, {ozmtest::Feature::NonZero, 2}};
+    {ozmtest::Feature::Zero, 0},    {ozmtest::Feature::NonZero, 0}, {ozmtest::Feature::NonZero, 1},
+    {ozmtest::Feature::NonZero, 2}, {ozmtest::Feature::NonZero, 3}};
 
 std::string settingName(const ::testing::TestParamInfo<Setting>& info) {
     if (info.param.feature == ozmtest::Feature::Zero) return "Sse2";
-    static const char* const names[] = {"Shuffles", "Avx2", "Avx512"};
+    static const char* const names[] = {"Shuffles", "Avx2", "Avx512", "Avx512Vbmi"};
     return names[info.param.level];
 }
 
@@ -607,6 +608,56 @@ TEST_P(ConvertUtf, PureThreeByteTextWithOneOddSequenceAtEveryPositionMatchesRule
                     const uint32_t capacity = static_cast<uint32_t>(rng.range(0, src.size() / 2));
                     ASSERT_EQ(export8To16(src, capacity, bigEndian), rules8To16(src, capacity, bigEndian))
                         << int(odd[0]) << " at " << at << " capacity " << capacity;
+                }
+            }
+        }
+    }
+}
+
+// Regular text of two-byte, of three-byte and of one- to three-byte characters after 0 to 3
+// ASCII bytes, so that 64-byte steps end at each position inside a character: from the end of the
+// source flush against the guard, into every capacity flush against the guard (so that the room
+// ends inside a step's units), and with one odd byte (a stray continuation, a lead before the
+// wrong bytes, a byte that is no lead, an ASCII byte inside a character) at each position of the
+// second and third steps: the rule path's result.
+TEST_P(ConvertUtf, StepsOfShortFormsAtEveryBoundaryMatchRules) {
+    ozmtest::Rng rng(23);
+    ozmtest::GuardedRegion srcRegion(1024), dstRegion(2048);
+    for (int kind = 0; kind < 3; ++kind) {
+        for (size_t ascii = 0; ascii < 4; ++ascii) {
+            Bytes base(ascii, 'a');
+            while (base.size() < 300) {
+                const int length = kind == 0 ? 2 : kind == 1 ? 3 : static_cast<int>(rng.range(1, 3));
+                const uint32_t v = length == 1 ? static_cast<uint32_t>(rng.range(0x20, 0x7E))
+                                   : length == 2 ? static_cast<uint32_t>(rng.range(0x80, 0x7FF))
+                                                 : static_cast<uint32_t>(rng.range(0x800, 0xFFFF));
+                if (length == 1) base.push_back(uint8_t(v));
+                if (length == 2) base.insert(base.end(), {uint8_t(0xC0 | v >> 6), uint8_t(0x80 | (v & 0x3F))});
+                if (length == 3) base.insert(base.end(), {uint8_t(0xE0 | v >> 12), uint8_t(0x80 | ((v >> 6) & 0x3F)), uint8_t(0x80 | (v & 0x3F))});
+            }
+            const uint32_t n = uint32_t(base.size());
+            uint8_t* src = srcRegion.atEnd<uint8_t>(n);
+            for (int bigEndian = 0; bigEndian <= 1; ++bigEndian) {
+                memcpy(src, base.data(), n);
+                const uint32_t full = rules8To16(base, n, bigEndian).dstUsed;
+                for (uint32_t capacity = 0; capacity <= full; ++capacity) {
+                    uint16_t* dst = dstRegion.atEnd<uint16_t>(capacity);
+                    uint32_t srcLen = n, dstLen = capacity;
+                    ASSERT_EQ(ozmsConvertUTF_8u16u(src, &srcLen, dst, &dstLen, bigEndian), ozmOk);
+                    ASSERT_EQ((To16{srcLen, dstLen, Units(dst, dst + dstLen)}), rules8To16(base, capacity, bigEndian))
+                        << kind << " " << ascii << " capacity " << capacity;
+                }
+                for (const uint8_t odd : {0x80, 0xBF, 0xC1, 0xC2, 0xE0, 0xED, 0xF0, 0xF8, 0xFF, 0x41}) {
+                    for (size_t at = 64; at < 192; ++at) {
+                        Bytes bad = base;
+                        bad[at] = odd;
+                        memcpy(src, bad.data(), n);
+                        uint16_t* dst = dstRegion.atEnd<uint16_t>(n);
+                        uint32_t srcLen = n, dstLen = n;
+                        ASSERT_EQ(ozmsConvertUTF_8u16u(src, &srcLen, dst, &dstLen, bigEndian), ozmOk);
+                        ASSERT_EQ((To16{srcLen, dstLen, Units(dst, dst + dstLen)}), rules8To16(bad, n, bigEndian))
+                            << kind << " " << ascii << " " << int(odd) << " at " << at;
+                    }
                 }
             }
         }
