@@ -329,6 +329,69 @@ TEST_P(ConvertUtf, EveryUnitAndEveryPair) {
     }
 }
 
+// Every unit below U+0800 at every lane of the 32-unit steps of long text: the values in order
+// after 0 to 31 ASCII units, and among ASCII units at random (so that halves of ASCII and of
+// two-byte forms mix); the rule path's result, whole and at capacities inside a step.
+TEST_P(ConvertUtf, EveryTwoByteUnitAtEveryLaneOfLongTextMatchesRules) {
+    ozmtest::Rng rng(5);
+    for (int mixed = 0; mixed <= 1; ++mixed) {
+        for (uint32_t shift = 0; shift < 32; ++shift) {
+            Units src(shift, 'a');
+            for (uint32_t u = 0; u < 0x800; ++u) {
+                if (mixed) src.insert(src.end(), rng.range(0, 3) == 0 ? rng.range(1, 20) : 0, 'e');
+                src.push_back(static_cast<uint16_t>(u));
+            }
+            src.insert(src.end(), 64, 'z');
+            for (int bigEndian = 0; bigEndian <= 1; ++bigEndian) {
+                const Units in = bigEndian ? swappedUnits(src) : src;
+                const uint32_t full = uint32_t(3 * in.size());
+                ASSERT_EQ(export16To8(in, full, bigEndian), rules16To8(in, full, bigEndian)) << shift;
+                const uint32_t capacity = static_cast<uint32_t>(rng.range(1000, 3000));
+                ASSERT_EQ(export16To8(in, capacity, bigEndian), rules16To8(in, capacity, bigEndian)) << shift << " " << capacity;
+            }
+        }
+    }
+}
+
+// 32-unit steps whose first half is regular (ASCII, two-byte, three-byte or with pairs) and
+// whose second half holds a pair, ends in a high surrogate (its low unit first in the next
+// step, or missing) or holds a lone surrogate: the rule path's result, whole and at every
+// capacity around the step.
+TEST_P(ConvertUtf, StepsWithSurrogatesInTheirSecondHalfMatchRules) {
+    static const uint16_t firsts[][2] = {{'a', 'b'}, {0x430, 'c'}, {0x4E00, 'd'}, {0xD83D, 0xDE00}};
+    static const uint16_t seconds[][3] = {{0xD83D, 0xDE00, 'x'}, {'x', 0xD83D, 0xDE00}, {'x', 'x', 0xDBFF},
+                                          {0xDC00, 'x', 'x'}, {'x', 0xD800, 'x'}, {0x4E00, 0xDFFF, 0xDBFF}};
+    for (const auto& first : firsts) {
+        for (const auto& second : seconds) {
+            for (uint32_t at = 0; at < 14; at += 3) {
+                Units src(64, 'q');
+                for (uint32_t i = 0; i < 16; i += 2) {
+                    src[32 + i] = first[0];
+                    src[33 + i] = first[1];
+                }
+                src[48 + at] = second[0];
+                src[49 + at] = second[1];
+                src[63] = second[2];  // unit 31 of the step
+                src.insert(src.end(), {0xDE01, 'w'});
+                src.insert(src.end(), 200, 0x3042);
+                for (int bigEndian = 0; bigEndian <= 1; ++bigEndian) {
+                    const Units in = bigEndian ? swappedUnits(src) : src;
+                    const uint32_t full = uint32_t(3 * in.size());
+                    const To8 whole = rules16To8(in, full, bigEndian);
+                    ASSERT_EQ(export16To8(in, full, bigEndian), whole) << at;
+                    for (uint32_t capacity = 20; capacity <= 140 && capacity <= whole.dstUsed; ++capacity) {
+                        ASSERT_EQ(export16To8(in, capacity, bigEndian), rules16To8(in, capacity, bigEndian)) << at << " " << capacity;
+                    }
+                    for (uint32_t less = 0; less < 200 && less < whole.dstUsed; less += 7) {
+                        const uint32_t capacity = whole.dstUsed - less;
+                        ASSERT_EQ(export16To8(in, capacity, bigEndian), rules16To8(in, capacity, bigEndian)) << at << " " << capacity;
+                    }
+                }
+            }
+        }
+    }
+}
+
 // Every two- and three-byte sequence (any second byte, any continuation third), placed at each
 // offset of a 16-byte block and across the block's end, and at each offset of a 64-byte step and
 // across its end, against the rule path.
