@@ -1,20 +1,22 @@
 # Helpers shared by the subsystem source lists (src/*/sources.cmake), the tests and the benches.
 
-# ozm_sources(COMMON files... SSE2 files... SSE42 files... AVX2 files... AVX512 files...)
+# ozm_sources(COMMON files... SSE2 files... SSE42 files... AVX2 files... AVX512 files...
+#             AVX512VBMI files...)
 # COMMON files build everywhere; SSE2 files only on x86 builds that are not portable; SSE42 files
 # likewise, compiled with the SSE4.2 instruction set enabled for that file alone (their kernels
 # run only behind the core library's feature answer). AVX2 and AVX512 files build only where
 # OZM_WIDE is on, each with its level's instruction sets; their kernels run only behind the core
-# library's level answer.
+# library's level answer. AVX512VBMI files add VBMI and VBMI2 to AVX512's sets, for kernels that
+# run only at the level that grants them.
 function(ozm_sources)
-  cmake_parse_arguments(ARG "" "" "COMMON;SSE2;SSE42;AVX2;AVX512" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "COMMON;SSE2;SSE42;AVX2;AVX512;AVX512VBMI" ${ARGN})
   foreach(f IN LISTS ARG_COMMON)
     set_property(GLOBAL APPEND PROPERTY OZM_SOURCES_COMMON "${CMAKE_CURRENT_LIST_DIR}/${f}")
   endforeach()
   foreach(f IN LISTS ARG_SSE2)
     set_property(GLOBAL APPEND PROPERTY OZM_SOURCES_SSE2 "${CMAKE_CURRENT_LIST_DIR}/${f}")
   endforeach()
-  foreach(kind SSE42 AVX2 AVX512)
+  foreach(kind SSE42 AVX2 AVX512 AVX512VBMI)
     foreach(f IN LISTS ARG_${kind})
       set_property(GLOBAL APPEND PROPERTY OZM_SOURCES_${kind} "${CMAKE_CURRENT_LIST_DIR}/${f}")
     endforeach()

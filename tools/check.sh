@@ -49,7 +49,8 @@ run_preset() {
 run_levels() {
     local ozm=build/release/tools/ozm/ozm level got rc=0
     for level in sse2 avx2 avx512; do
-        got=$(env OZMBQ_LEVEL=$level "$ozm" version | sed -n 's/^kernel level: //p') || got=none
+        # The first word names the level (AVX-512 with VBMI2 prints "avx512 (vbmi, vbmi2)").
+        got=$(env OZMBQ_LEVEL=$level "$ozm" version | sed -n 's/^kernel level: \([^ ]*\).*/\1/p') || got=none
         if [ "$got" != "$level" ]; then
             echo "=== release at level $level: skipped, this machine runs at most $got"
             continue

@@ -135,8 +135,9 @@ void sse2To8(benchmark::State& state, const Corpus& c) {
     }
 }
 // The kernels of each level the exports choose from after a yes to the feature question: the
-// 128-bit one (what OZMBQ_LEVEL=sse2 runs) and, on x86-64, the AVX2 one, in the same run as the
-// export at the widest level.
+// 128-bit one (what OZMBQ_LEVEL=sse2 runs) and, on x86-64, the AVX2 one and the AVX-512 (F, BW,
+// VL) one, in the same run as the export at the widest level (on a processor with VBMI2 the
+// export runs the kernel of the level with it, which OZMBQ_LEVEL=avx512 keeps).
 using To16Kernel = ozm::UtfCursor (*)(const uint8_t*, uint32_t, uint16_t*, uint32_t, bool);
 using To8Kernel = ozm::UtfCursor (*)(const uint16_t*, uint32_t, uint8_t*, uint32_t, bool);
 void kernelTo16(benchmark::State& state, const Corpus& c, To16Kernel kernel) {
@@ -158,6 +159,8 @@ void l128To8(benchmark::State& s, const Corpus& c) { kernelTo8(s, c, ozm::utf16T
 #if OZM_WIDE
 void avx2To16(benchmark::State& s, const Corpus& c) { kernelTo16(s, c, ozm::utf8To16_avx2); }
 void avx2To8(benchmark::State& s, const Corpus& c) { kernelTo8(s, c, ozm::utf16To8_sse42); }  // the AVX2 level runs the 128-bit one
+void avx512To16(benchmark::State& s, const Corpus& c) { kernelTo16(s, c, ozm::utf8To16_avx512); }
+void avx512To8(benchmark::State& s, const Corpus& c) { kernelTo8(s, c, ozm::utf16To8_avx512); }
 #endif
 void rulesTo16(benchmark::State& state, const Corpus& c) {
     std::vector<uint16_t> out(c.utf16.size());
@@ -263,17 +266,19 @@ public:
         ConsoleReporter::Finalize();
         // Ratios of the fastest repetitions (on a shared machine the noise only ever adds time),
         // and in parentheses of the medians, for the peers that the targets name.
-        printf("\n%-13s %-9s %9s %13s %13s %12s %12s %9s %10s %10s %9s\n", "corpus", "direction", "ozm GB/s", "westmere/ozm",
-               "widest/ozm", "widest/avx2", "widest/l128", "ICU/ozm", "iconv/ozm", "rules/ozm", "sse2/ozm");
+        printf("\n%-13s %-9s %9s %13s %13s %13s %12s %12s %9s %10s %10s %9s\n", "corpus", "direction", "ozm GB/s", "westmere/ozm",
+               "widest/ozm", "widest/avx512", "widest/avx2", "widest/l128", "ICU/ozm", "iconv/ozm", "rules/ozm", "sse2/ozm");
         for (const Corpus& c : corpora()) {
             for (const char* dir : {"8to16", "16to8"}) {
                 const std::string key = std::string("/") + dir + "/" + c.name;
                 const double ours = time("ozm" + key), oursMedian = time("ozm" + key, true);
                 if (ours <= 0) continue;
                 // Times are in microseconds per iteration, one iteration converts the corpus.
-                printf("%-13s %-9s %9.2f %13s %13s %12s %12s %9s %10s %10s %9s\n", c.name.c_str(), dir, double(c.utf8.size()) / ours / 1e3,
+                printf("%-13s %-9s %9.2f %13s %13s %13s %12s %12s %9s %10s %10s %9s\n", c.name.c_str(), dir,
+                       double(c.utf8.size()) / ours / 1e3,
                        (ratio(time("westmere" + key), ours) + " (" + ratio(time("westmere" + key, true), oursMedian) + ")").c_str(),
                        (ratio(time("widest" + key), ours) + " (" + ratio(time("widest" + key, true), oursMedian) + ")").c_str(),
+                       (ratio(time("widest" + key), time("avx512" + key)) + " (" + ratio(time("widest" + key, true), time("avx512" + key, true)) + ")").c_str(),
                        ratio(time("widest" + key), time("avx2" + key)).c_str(), ratio(time("widest" + key), time("l128" + key)).c_str(),
                        ratio(time("icu" + key), ours).c_str(), ratio(time("iconv" + key), ours).c_str(),
                        ratio(time("rules" + key), ours).c_str(), ratio(time("sse2" + key), ours).c_str());
@@ -321,6 +326,10 @@ void registerAll() {
         {"avx2", avx2To16, avx2To8},
 #endif
     };
+#if OZM_WIDE
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl"))
+        entries.push_back({"avx512", avx512To16, avx512To8});
+#endif
 #if OZM_HAVE_SIMDUTF
     if (simdutfKernel("westmere") != nullptr) entries.push_back({"westmere", westmereTo16, westmereTo8});
     if (simdutfKernel("widest") != nullptr) entries.push_back({"widest", widestTo16, widestTo8});

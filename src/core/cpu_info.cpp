@@ -18,7 +18,7 @@ int32_t cappedLevel(int32_t widest, const char* cap) {
     } else if (strcmp(cap, "avx2") == 0) {
         limit = 1;
     } else if (strcmp(cap, "avx512") == 0) {
-        limit = 2;
+        limit = 3;  // the widest AVX-512 level the processor has, with or without VBMI2
     } else {
         return widest;
     }
@@ -60,7 +60,10 @@ int32_t cpuWidestLevel() {
     if (!avx2 || !bmi1 || !bmi2) return 0;
     const bool avx512 = (b & bit_AVX512F) != 0 && (b & bit_AVX512BW) != 0 && (b & bit_AVX512VL) != 0;
     if (!avx512 || (xcr0 & zmmState) != zmmState) return 1;
-    return 2;
+    // The byte permutes (VBMI) and byte compresses and expands (VBMI2) use no other register
+    // state than AVX-512's.
+    const bool vbmi = (c & bit_AVX512VBMI) != 0, vbmi2 = (c & bit_AVX512VBMI2) != 0;
+    return vbmi && vbmi2 ? 3 : 2;
 }
 
 namespace {

@@ -32,9 +32,9 @@ OZM_CORE_API void OZM_STDCALL ozmFree(void* ptr);
 // arguments). The only bit libozmbq asks for is ozmCpuFeatureSSE42.
 OZM_CORE_API int32_t ownGetFeature(ozmCpuFeatures mask);
 // The kernel level libozmbq may use: 0 for the 128-bit kernels, 1 for AVX2 (with BMI1 and BMI2),
-// 2 for AVX-512 (F, BW, VL); the widest that the processor and the operating system support,
-// capped by the environment variable OZMBQ_LEVEL ("sse2", "avx2", "avx512"; any other value is
-// ignored). Computed once; C convention.
+// 2 for AVX-512 (F, BW, VL), 3 for AVX-512 with VBMI and VBMI2; the widest that the processor and
+// the operating system support, capped by the environment variable OZMBQ_LEVEL ("sse2", "avx2",
+// "avx512", which keeps level 3; any other value is ignored). Computed once; C convention.
 OZM_CORE_API int32_t ownGetLevel(void);
 // Size in bytes of the largest cache of this processor: ozmOk and a positive size, or an error
 // status with *pSize set to 0 when it cannot be told.

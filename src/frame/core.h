@@ -21,7 +21,9 @@ inline bool ownHasSse42() { return ownGetFeature(ozmCpuFeatureSSE42) != 0; }
 // not Windows, not portable); the others run the 128-bit kernels and never ask.
 namespace ozm {
 
-enum : int32_t { kLevel128 = 0, kLevelAvx2 = 1, kLevelAvx512 = 2 };
+// kLevelAvx512Vbmi is AVX-512 with the byte permutes (VBMI) and byte compresses (VBMI2): the
+// kernels that need them test for it, every other family runs its AVX-512 kernels there too.
+enum : int32_t { kLevel128 = 0, kLevelAvx2 = 1, kLevelAvx512 = 2, kLevelAvx512Vbmi = 3 };
 
 // The widest level the core library grants; asked by each family once per call that may run a
 // wider kernel.
@@ -47,14 +49,12 @@ private:
     int32_t level_ = -1;
 };
 
-// The form of a kernel for `level`: its AVX-512 form, its AVX2 form or the 128-bit kernel itself.
+// The form of a kernel for `level`: its AVX-512 form (at either AVX-512 level), its AVX2 form or
+// the 128-bit kernel itself.
 template <typename Kernel>
 static inline Kernel kernelAt(int32_t level, Kernel k128, Kernel kAvx2, Kernel kAvx512) {
-    switch (level) {
-        case kLevelAvx512: return kAvx512;
-        case kLevelAvx2: return kAvx2;
-        default: return k128;
-    }
+    if (level >= kLevelAvx512) return kAvx512;
+    return level == kLevelAvx2 ? kAvx2 : k128;
 }
 
 }  // namespace ozm

@@ -3,7 +3,8 @@ ozm_sources(
   SSE2 utf_sse2.cpp
   SSE42 utf_sse42.cpp
   AVX2 utf_avx2.cpp
-  AVX512 utf_avx512.cpp)
+  AVX512 utf_avx512.cpp
+  AVX512VBMI utf_avx512vbmi.cpp)
 ozm_implements(ozmsConvertUTF_8u16u ozmsConvertUTF_16u8u)
 ozm_sources(
   COMMON hash.cpp hash_scalar.cpp

@@ -3,7 +3,8 @@
 // once, after the checks, whether the SSE4.2 kernels may be used (the portable build asks too, so
 // that every build makes the same calls). The wider kernels build on the SSE4.2 ones, so the
 // kernel level is asked only after a yes, once per call (UTF-16 to UTF-8 has no AVX2 kernel and
-// takes the 128-bit one below AVX-512).
+// takes the 128-bit one below AVX-512; both have kernels of their own at the AVX-512 level with
+// VBMI and VBMI2).
 #include "transcode/utf.h"
 
 #include "entry_decls.h"
@@ -18,7 +19,8 @@ ozm::UtfCursor to16(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uint32
     if (shuffles) {
 #if OZM_WIDE
         const int32_t level = ozm::ownLevel();
-        if (level >= ozm::kLevelAvx512) return ozm::utf8To16_avx512(pSrc, srcLen, pDst, dstLen, bigEndian);
+        if (level >= ozm::kLevelAvx512Vbmi) return ozm::utf8To16_avx512vbmi(pSrc, srcLen, pDst, dstLen, bigEndian);
+        if (level == ozm::kLevelAvx512) return ozm::utf8To16_avx512(pSrc, srcLen, pDst, dstLen, bigEndian);
         if (level == ozm::kLevelAvx2) return ozm::utf8To16_avx2(pSrc, srcLen, pDst, dstLen, bigEndian);
 #endif
         return ozm::utf8To16_sse42(pSrc, srcLen, pDst, dstLen, bigEndian);
@@ -33,7 +35,9 @@ ozm::UtfCursor to8(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_
 #if OZM_X86
     if (shuffles) {
 #if OZM_WIDE
-        if (ozm::ownLevel() >= ozm::kLevelAvx512) return ozm::utf16To8_avx512(pSrc, srcLen, pDst, dstLen, bigEndian);
+        const int32_t level = ozm::ownLevel();
+        if (level >= ozm::kLevelAvx512Vbmi) return ozm::utf16To8_avx512vbmi(pSrc, srcLen, pDst, dstLen, bigEndian);
+        if (level == ozm::kLevelAvx512) return ozm::utf16To8_avx512(pSrc, srcLen, pDst, dstLen, bigEndian);
 #endif
         return ozm::utf16To8_sse42(pSrc, srcLen, pDst, dstLen, bigEndian);
     }

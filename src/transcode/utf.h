@@ -52,6 +52,9 @@ UtfCursor utf16To8_sse42(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, u
 UtfCursor utf8To16_avx2(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uint32_t dstLen, bool bigEndian);
 UtfCursor utf8To16_avx512(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uint32_t dstLen, bool bigEndian);
 UtfCursor utf16To8_avx512(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_t dstLen, bool bigEndian);
+// The kernels of the AVX-512 level with VBMI and VBMI2 (byte compresses and permutes).
+UtfCursor utf8To16_avx512vbmi(const uint8_t* pSrc, uint32_t srcLen, uint16_t* pDst, uint32_t dstLen, bool bigEndian);
+UtfCursor utf16To8_avx512vbmi(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_t dstLen, bool bigEndian);
 #endif
 
 }  // namespace ozm

@@ -310,20 +310,23 @@ constexpr AsciiPairPackTable kAsciiPairPack = makeAsciiPairPackTable();
 
 // Packs the one- and two-byte forms of sixteen units below U+0800 (a, then b) by one table
 // shuffle per block, both blocks' ASCII units in one mask; the stores reach 32 bytes from pOut.
-// Returns the bytes of the sixteen forms.
+// Returns the bytes of the sixteen forms. The forms are built for all sixteen units at once in
+// bytes: the units narrowed with saturation (an ASCII unit's form; any other unit gives a byte
+// of 0x80 or more, so the narrowed bytes are their own mask of the units that are not ASCII),
+// their last six bits (a continuation byte's payload) and their bits 6-10 (a lead's payload).
 inline uint32_t pairSixteen(uint8_t* pOut, __m128i a, __m128i b) {
-    const __m128i notAscii = _mm_set1_epi16(static_cast<short>(0xFF80)), zero = _mm_setzero_si128();
-    const __m128i oneA = _mm_cmpeq_epi16(_mm_and_si128(a, notAscii), zero), oneB = _mm_cmpeq_epi16(_mm_and_si128(b, notAscii), zero);
-    const unsigned oneM = byteMask(_mm_packs_epi16(oneA, oneB));
-    // [110a aaaa | 10bb bbbb] from [0000 0aaa aabb bbbb]: bits 6-10 to the high byte, bits 0-5 stay.
-    auto two = [](__m128i u) {
-        return _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_slli_epi16(u, 2), _mm_set1_epi16(0x1F00)), _mm_and_si128(u, _mm_set1_epi16(0x3F))),
-                            _mm_set1_epi16(static_cast<short>(0xC080)));
-    };
+    const __m128i last6 = _mm_set1_epi16(0x3F);
+    const __m128i narrowed = _mm_packus_epi16(a, b);
+    const __m128i cont = _mm_or_si128(_mm_packus_epi16(_mm_and_si128(a, last6), _mm_and_si128(b, last6)), _mm_set1_epi8(static_cast<char>(0x80)));
+    const __m128i lead = _mm_or_si128(_mm_packus_epi16(_mm_srli_epi16(a, 6), _mm_srli_epi16(b, 6)), _mm_set1_epi8(static_cast<char>(0xC0)));
+    // ASCII where the narrowed byte is below 0x80, else the continuation byte.
+    const __m128i low = _mm_blendv_epi8(narrowed, cont, narrowed);
+    const unsigned oneM = byteMask(narrowed) ^ 0xFFFFu;
     const unsigned m0 = oneM & 0xFF, m1 = oneM >> 8;
-    storeBlock(pOut, _mm_shuffle_epi8(select(oneA, a, two(a)), loadBlock(kAsciiPairPack.shuffle[m0])));
+    // Each unit's lane: its ASCII or continuation byte low, the lead high.
+    storeBlock(pOut, _mm_shuffle_epi8(_mm_unpacklo_epi8(low, lead), loadBlock(kAsciiPairPack.shuffle[m0])));
     const uint32_t n0 = kAsciiPairPack.len[m0];
-    storeBlock(pOut + n0, _mm_shuffle_epi8(select(oneB, b, two(b)), loadBlock(kAsciiPairPack.shuffle[m1])));
+    storeBlock(pOut + n0, _mm_shuffle_epi8(_mm_unpackhi_epi8(low, lead), loadBlock(kAsciiPairPack.shuffle[m1])));
     return n0 + kAsciiPairPack.len[m1];
 }
 
@@ -333,9 +336,11 @@ inline uint32_t pairSixteen(uint8_t* pOut, __m128i a, __m128i b) {
 // 2, 3, 1. Entry by the classes of four units, two bits each as the 16-bit lanes' byte masks
 // give them (bit 2i: unit i is ASCII, bit 2i + 1: it takes at most two bytes), and the bytes
 // packed.
+// Four units make at most 12 bytes, so lane 15 of each row is free: it holds the length, and
+// the shuffle copies some byte of the words there, past the packed bytes (which the stores may
+// cover anyway), so the length needs no table or address of its own.
 struct WordPackTable {
     alignas(16) uint8_t shuffle[256][16];
-    uint8_t len[256];
 };
 constexpr WordPackTable makeWordPackTable() {
     WordPackTable t{};
@@ -354,8 +359,8 @@ constexpr WordPackTable makeWordPackTable() {
                 t.shuffle[idx][p++] = static_cast<uint8_t>(b + 1);
             }
         }
-        t.len[idx] = static_cast<uint8_t>(p);
-        for (; p < 16; ++p) t.shuffle[idx][p] = 0x80;
+        t.shuffle[idx][15] = static_cast<uint8_t>(p);
+        for (; p < 15; ++p) t.shuffle[idx][p] = 0x80;
     }
     return t;
 }
@@ -370,11 +375,12 @@ inline unsigned classBits(__m128i oneV, __m128i upToTwoV) {
 // Stores the words of eight units (`low`: bytes 0-1, `high`: bytes 2-3) packed by their class
 // bits; the stores reach up to 28 bytes from pOut. Returns the bytes packed.
 inline uint32_t packWords(uint8_t* pOut, __m128i low, __m128i high, unsigned classes) {
-    const unsigned i0 = classes & 0xFF, i1 = classes >> 8;
-    storeBlock(pOut, _mm_shuffle_epi8(_mm_unpacklo_epi16(low, high), loadBlock(kWordPack.shuffle[i0])));
-    const uint32_t n0 = kWordPack.len[i0];
-    storeBlock(pOut + n0, _mm_shuffle_epi8(_mm_unpackhi_epi16(low, high), loadBlock(kWordPack.shuffle[i1])));
-    return n0 + kWordPack.len[i1];
+    const uint8_t* row0 = kWordPack.shuffle[classes & 0xFF];
+    const uint8_t* row1 = kWordPack.shuffle[classes >> 8];
+    storeBlock(pOut, _mm_shuffle_epi8(_mm_unpacklo_epi16(low, high), loadBlock(row0)));
+    const uint32_t n0 = row0[15];
+    storeBlock(pOut + n0, _mm_shuffle_epi8(_mm_unpackhi_epi16(low, high), loadBlock(row1)));
+    return n0 + row1[15];
 }
 
 // Packs the forms of eight units without surrogates, in any mix of lengths; the stores reach up
@@ -462,40 +468,88 @@ inline uint32_t shortPairsEight(uint8_t* pOut, __m128i u, __m128i prev) {
     return 8 + kBitCounts.n[notOneM];
 }
 
+// One half chunk (16 units, a then b) that has surrogates or follows one that has: all ASCII,
+// all below U+0800, without surrogates, or with surrogates all in pairs and the last unit not a
+// high one (by pairsEight, or by shortPairsEight when no unit takes three bytes). Returns false,
+// with nothing stored, for any other half; else stores up to 24 bytes past the half's output
+// (at most 48 bytes), which goes to n.
+__attribute__((always_inline)) inline bool halfChunk(uint8_t* out, __m128i a, __m128i b, uint32_t& n) {
+    const __m128i half = _mm_or_si128(a, b);
+    if (_mm_testz_si128(half, _mm_set1_epi16(static_cast<short>(0xFF80)))) {
+        storeBlock(out, _mm_packus_epi16(a, b));
+        n = 16;
+        return true;
+    }
+    if (_mm_testz_si128(half, _mm_set1_epi16(static_cast<short>(0xF800)))) {
+        n = pairSixteen(out, a, b);
+        return true;
+    }
+    const __m128i top5 = _mm_set1_epi16(static_cast<short>(0xF800)), surrogates = _mm_set1_epi16(static_cast<short>(0xD800));
+    const __m128i sur0 = _mm_cmpeq_epi16(_mm_and_si128(a, top5), surrogates);
+    const __m128i sur1 = _mm_cmpeq_epi16(_mm_and_si128(b, top5), surrogates);
+    const __m128i anySur = _mm_or_si128(sur0, sur1);
+    if (_mm_testz_si128(anySur, anySur)) {
+        const uint32_t n0 = anyEight(out, a);
+        n = n0 + anyEight(out + n0, b);
+        return true;
+    }
+    const uint32_t surM = byteMask(_mm_packs_epi16(sur0, sur1));
+    const __m128i lowTop = _mm_set1_epi16(static_cast<short>(0xDC00)), top6 = _mm_set1_epi16(static_cast<short>(0xFC00));
+    const uint32_t lowM = byteMask(_mm_packs_epi16(_mm_cmpeq_epi16(_mm_and_si128(a, top6), lowTop),
+                                                   _mm_cmpeq_epi16(_mm_and_si128(b, top6), lowTop)));
+    const uint32_t highM = surM & ~lowM;
+    if (lowM != (highM << 1)) return false;
+    // A low surrogate is never lane 0, so what the lane before it holds does not matter.
+    const __m128i prevA = _mm_slli_si128(a, 2), prevB = _mm_alignr_epi8(b, a, 14);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i shortA = _mm_or_si128(_mm_cmpeq_epi16(_mm_and_si128(a, top5), zero), sur0);
+    const __m128i shortB = _mm_or_si128(_mm_cmpeq_epi16(_mm_and_si128(b, top5), zero), sur1);
+    if (byteMask(_mm_and_si128(shortA, shortB)) == 0xFFFF) {
+        // No three-byte forms (emoji among ASCII): one table shuffle per block.
+        const uint32_t n0 = shortPairsEight(out, a, prevA);
+        n = n0 + shortPairsEight(out + n0, b, prevB);
+        return true;
+    }
+    const uint32_t n0 = pairsEight(out, a, prevA);
+    n = n0 + pairsEight(out + n0, b, prevB);
+    return true;
+}
+
 // Converts chunks of 32 units (64 bytes) by range checks over the whole chunk: all ASCII, all
 // below U+0800 (table shuffles of one- and two-byte forms), or without surrogates (table shuffles
-// of any mix of forms). A chunk with surrogates advances by its first half, checked the same way
-// and else for surrogates: all in pairs, by the same tables with a pair as two two-byte forms;
-// else the units up to the first one, and a pair there in four bytes; any other surrogate ends
-// the run before it, for the block steps. Runs while at least 64 source units and 176 bytes of
-// room are left: a chunk makes at most 96 bytes and its stores reach up to 24 bytes past them,
-// and the run leaves off with at least 24 source units whose output (at most 72 bytes) fits in
-// the room left; the steps after it write that output in order over those bytes, so nothing
-// past the output is changed in the end.
+// of any mix of forms). A chunk with surrogates goes by halves (halfChunk); when its first half
+// is none of halfChunk's, the units up to its first surrogate are converted and a pair there in
+// four bytes; any other surrogate ends the run before it, for the block steps. Runs while at
+// least 64 source units and 176 bytes of room are left: a chunk makes at most 96 bytes and its
+// stores reach up to 24 bytes past them, and the run leaves off with at least 24 source units
+// whose output (at most 72 bytes) fits in the room left; the steps after it write that output in
+// order over those bytes, so nothing past the output is changed in the end.
 template <bool bigEndian>
 UtfCursor chunkRun16To8(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_t dstLen, UtfCursor at) {
-    uint32_t s = at.src, d = at.dst;
-    if (srcLen - s < 64 || dstLen - d < 176) return at;
-    const uint32_t srcStop = srcLen - 64, dstStop = dstLen - 176;  // the last starts allowed
-    while (s <= srcStop && d <= dstStop) {
+    if (srcLen - at.src < 64 || dstLen - at.dst < 176) return at;
+    // Pointers, not indexes, so that no step widens an index into an address.
+    const uint16_t* p = pSrc + at.src;
+    uint8_t* out = pDst + at.dst;
+    const uint16_t* const pLast = pSrc + (srcLen - 64);  // the last starts allowed
+    const uint8_t* const outLast = pDst + (dstLen - 176);
+    while (p <= pLast && out <= outLast) {
         __m128i v[4];
         for (int k = 0; k < 4; ++k) {
-            v[k] = loadBlock(pSrc + s + 8 * k);
+            v[k] = loadBlock(p + 8 * k);
             if (bigEndian) v[k] = swapUnits(v[k]);
         }
         const __m128i any = _mm_or_si128(_mm_or_si128(v[0], v[1]), _mm_or_si128(v[2], v[3]));
-        uint8_t* out = pDst + d;
         if (_mm_testz_si128(any, _mm_set1_epi16(static_cast<short>(0xFF80)))) {
             storeBlock(out, _mm_packus_epi16(v[0], v[1]));
             storeBlock(out + 16, _mm_packus_epi16(v[2], v[3]));
-            s += 32;
-            d += 32;
+            p += 32;
+            out += 32;
             continue;
         }
         if (_mm_testz_si128(any, _mm_set1_epi16(static_cast<short>(0xF800)))) {
             const uint32_t n = pairSixteen(out, v[0], v[1]);
-            s += 32;
-            d += n + pairSixteen(out + n, v[2], v[3]);
+            out += n + pairSixteen(out + n, v[2], v[3]);
+            p += 32;
             continue;
         }
         // Any other chunk without surrogates by table shuffles of eight units in any mix of
@@ -507,72 +561,37 @@ UtfCursor chunkRun16To8(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, ui
         const __m128i least = _mm_min_epu16(_mm_min_epu16(_mm_add_epi16(v[0], shift), _mm_add_epi16(v[1], shift)),
                                             _mm_min_epu16(_mm_add_epi16(v[2], shift), _mm_add_epi16(v[3], shift)));
         const __m128i belowLimit = _mm_subs_epu16(_mm_set1_epi16(0x800), least);
-        const bool noSurrogate = _mm_testz_si128(belowLimit, belowLimit);
-        if (noSurrogate) {
+        if (_mm_testz_si128(belowLimit, belowLimit)) {
             uint32_t n = anyEight(out, v[0]);
             n += anyEight(out + n, v[1]);
             n += anyEight(out + n, v[2]);
             n += anyEight(out + n, v[3]);
-            s += 32;
-            d += n;
+            p += 32;
+            out += n;
             continue;
         }
         // Text that mixes longer forms goes on by halves of the chunk, so that its runs of ASCII
-        // and of short forms still take the cheaper steps.
-        const __m128i half = _mm_or_si128(v[0], v[1]);
-        if (_mm_testz_si128(half, _mm_set1_epi16(static_cast<short>(0xFF80)))) {
-            storeBlock(out, _mm_packus_epi16(v[0], v[1]));
-            s += 16;
-            d += 16;
-            continue;
-        }
-        if (_mm_testz_si128(half, _mm_set1_epi16(static_cast<short>(0xF800)))) {
-            d += pairSixteen(out, v[0], v[1]);
-            s += 16;
+        // and of short forms still take the cheaper steps; both halves in one step when the first
+        // is one of halfChunk's.
+        uint32_t n;
+        if (halfChunk(out, v[0], v[1], n)) {
+            p += 16;
+            out += n;
+            if (halfChunk(out, v[2], v[3], n)) {
+                p += 16;
+                out += n;
+            }
             continue;
         }
         const __m128i top5 = _mm_set1_epi16(static_cast<short>(0xF800)), surrogates = _mm_set1_epi16(static_cast<short>(0xD800));
-        const __m128i sur0 = _mm_cmpeq_epi16(_mm_and_si128(v[0], top5), surrogates);
-        const __m128i sur1 = _mm_cmpeq_epi16(_mm_and_si128(v[1], top5), surrogates);
-        const __m128i anySur = _mm_or_si128(sur0, sur1);
-        if (_mm_testz_si128(anySur, anySur)) {
-            const uint32_t n = anyEight(out, v[0]);
-            d += n + anyEight(out + n, v[1]);
-            s += 16;
-            continue;
-        }
-        const uint32_t surM = byteMask(_mm_packs_epi16(sur0, sur1));
-        {
-            // Surrogates all in pairs, the last unit not a high one: both blocks by pairsEight, or
-            // by shortPairsEight when no unit takes three bytes.
-            const __m128i lowTop = _mm_set1_epi16(static_cast<short>(0xDC00)), top6 = _mm_set1_epi16(static_cast<short>(0xFC00));
-            const uint32_t lowM = byteMask(_mm_packs_epi16(_mm_cmpeq_epi16(_mm_and_si128(v[0], top6), lowTop),
-                                                           _mm_cmpeq_epi16(_mm_and_si128(v[1], top6), lowTop)));
-            const uint32_t highM = surM & ~lowM;
-            if (lowM == (highM << 1)) {
-                const __m128i prev0 = _mm_slli_si128(v[0], 2), prev1 = _mm_alignr_epi8(v[1], v[0], 14);
-                const __m128i top5 = _mm_set1_epi16(static_cast<short>(0xF800)), zero = _mm_setzero_si128();
-                const __m128i short0 = _mm_or_si128(_mm_cmpeq_epi16(_mm_and_si128(v[0], top5), zero), sur0);
-                const __m128i short1 = _mm_or_si128(_mm_cmpeq_epi16(_mm_and_si128(v[1], top5), zero), sur1);
-                if (byteMask(_mm_and_si128(short0, short1)) == 0xFFFF) {
-                    // No three-byte forms (emoji among ASCII): one table shuffle per block.
-                    const uint32_t n = shortPairsEight(out, v[0], prev0);
-                    d += n + shortPairsEight(out + n, v[1], prev1);
-                    s += 16;
-                    continue;
-                }
-                const uint32_t n = pairsEight(out, v[0], _mm_slli_si128(v[0], 2));
-                d += n + pairsEight(out + n, v[1], _mm_alignr_epi8(v[1], v[0], 14));
-                s += 16;
-                continue;
-            }
-        }
+        const uint32_t surM = byteMask(_mm_packs_epi16(_mm_cmpeq_epi16(_mm_and_si128(v[0], top5), surrogates),
+                                                       _mm_cmpeq_epi16(_mm_and_si128(v[1], top5), surrogates)));
         const uint32_t k = static_cast<uint32_t>(__builtin_ctz(surM));
-        const uint16_t rawHi = loadUnit(pSrc + s + k), rawLo = loadUnit(pSrc + s + k + 1);
+        const uint16_t rawHi = loadUnit(p + k), rawLo = loadUnit(p + k + 1);
         const uint32_t hi = bigEndian ? static_cast<uint16_t>((rawHi << 8) | (rawHi >> 8)) : rawHi;
         const uint32_t lo = bigEndian ? static_cast<uint16_t>((rawLo << 8) | (rawLo >> 8)) : rawLo;
         if (hi > 0xDBFF || lo < 0xDC00 || lo > 0xDFFF) break;
-        uint32_t n = 0;
+        n = 0;
         for (uint32_t b = 0; 8 * b < k; ++b) {
             const uint32_t left = k - 8 * b;
             n += anyEight(out + n, v[b], left < 8 ? left : 8, left >= 8);
@@ -581,10 +600,10 @@ UtfCursor chunkRun16To8(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, ui
         const uint8_t four[4] = {static_cast<uint8_t>(0xF0 | (value >> 18)), static_cast<uint8_t>(0x80 | ((value >> 12) & 0x3F)),
                                  static_cast<uint8_t>(0x80 | ((value >> 6) & 0x3F)), static_cast<uint8_t>(0x80 | (value & 0x3F))};
         memcpy(out + n, four, 4);
-        s += k + 2;
-        d += n + 4;
+        p += k + 2;
+        out += n + 4;
     }
-    return UtfCursor{s, d};
+    return UtfCursor{static_cast<uint32_t>(p - pSrc), static_cast<uint32_t>(out - pDst)};
 }
 #endif
 

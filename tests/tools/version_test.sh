@@ -11,7 +11,7 @@ check() {  # name expected actual
         fail=1
     fi
 }
-rank() { case $1 in sse2) echo 0 ;; avx2) echo 1 ;; avx512) echo 2 ;; *) echo bad ;; esac; }
+rank() { case $1 in sse2) echo 0 ;; avx2) echo 1 ;; avx512) echo 2 ;; "avx512 (vbmi, vbmi2)") echo 3 ;; *) echo bad ;; esac; }
 
 "$OZM" version | head -n 1 | grep -q '^ozmBQ .* built ' || { echo "FAIL version line"; fail=1; }
 widest=$(level "")

@@ -183,11 +183,12 @@ private:
 };
 
 const Setting kSettings[] = {
-    {ozmtest::Feature::Zero, 0}, {ozmtest::Feature::NonZero, 0}, {ozmtest::Feature::NonZero, 1}, {ozmtest::Feature::NonZero, 2}};
+    {ozmtest::Feature::Zero, 0},    {ozmtest::Feature::NonZero, 0}, {ozmtest::Feature::NonZero, 1},
+    {ozmtest::Feature::NonZero, 2}, {ozmtest::Feature::NonZero, 3}};
 
 std::string settingName(const ::testing::TestParamInfo<Setting>& info) {
     if (info.param.feature == ozmtest::Feature::Zero) return "Sse2";
-    static const char* const names[] = {"Shuffles", "Avx2", "Avx512"};
+    static const char* const names[] = {"Shuffles", "Avx2", "Avx512", "Avx512Vbmi"};
     return names[info.param.level];
 }
 
@@ -324,6 +325,69 @@ TEST_P(ConvertUtf, EveryUnitAndEveryPair) {
             const Units pair = {uint16_t(high), uint16_t(low)};
             ASSERT_EQ(export16To8(pair, 4, 0), (To8{2, 4, expected}));
             ASSERT_EQ(export8To16(expected, 2, 0), (To16{4, 2, pair}));
+        }
+    }
+}
+
+// Every unit below U+0800 at every lane of the 32-unit steps of long text: the values in order
+// after 0 to 31 ASCII units, and among ASCII units at random (so that halves of ASCII and of
+// two-byte forms mix); the rule path's result, whole and at capacities inside a step.
+TEST_P(ConvertUtf, EveryTwoByteUnitAtEveryLaneOfLongTextMatchesRules) {
+    ozmtest::Rng rng(5);
+    for (int mixed = 0; mixed <= 1; ++mixed) {
+        for (uint32_t shift = 0; shift < 32; ++shift) {
+            Units src(shift, 'a');
+            for (uint32_t u = 0; u < 0x800; ++u) {
+                if (mixed) src.insert(src.end(), rng.range(0, 3) == 0 ? rng.range(1, 20) : 0, 'e');
+                src.push_back(static_cast<uint16_t>(u));
+            }
+            src.insert(src.end(), 64, 'z');
+            for (int bigEndian = 0; bigEndian <= 1; ++bigEndian) {
+                const Units in = bigEndian ? swappedUnits(src) : src;
+                const uint32_t full = uint32_t(3 * in.size());
+                ASSERT_EQ(export16To8(in, full, bigEndian), rules16To8(in, full, bigEndian)) << shift;
+                const uint32_t capacity = static_cast<uint32_t>(rng.range(1000, 3000));
+                ASSERT_EQ(export16To8(in, capacity, bigEndian), rules16To8(in, capacity, bigEndian)) << shift << " " << capacity;
+            }
+        }
+    }
+}
+
+// 32-unit steps whose first half is regular (ASCII, two-byte, three-byte or with pairs) and
+// whose second half holds a pair, ends in a high surrogate (its low unit first in the next
+// step, or missing) or holds a lone surrogate: the rule path's result, whole and at every
+// capacity around the step.
+TEST_P(ConvertUtf, StepsWithSurrogatesInTheirSecondHalfMatchRules) {
+    static const uint16_t firsts[][2] = {{'a', 'b'}, {0x430, 'c'}, {0x4E00, 'd'}, {0xD83D, 0xDE00}};
+    static const uint16_t seconds[][3] = {{0xD83D, 0xDE00, 'x'}, {'x', 0xD83D, 0xDE00}, {'x', 'x', 0xDBFF},
+                                          {0xDC00, 'x', 'x'}, {'x', 0xD800, 'x'}, {0x4E00, 0xDFFF, 0xDBFF}};
+    for (const auto& first : firsts) {
+        for (const auto& second : seconds) {
+            for (uint32_t at = 0; at < 14; at += 3) {
+                Units src(64, 'q');
+                for (uint32_t i = 0; i < 16; i += 2) {
+                    src[32 + i] = first[0];
+                    src[33 + i] = first[1];
+                }
+                src[48 + at] = second[0];
+                src[49 + at] = second[1];
+                src[63] = second[2];  // unit 31 of the step
+                src.insert(src.end(), {0xDE01, 'w'});
+                src.insert(src.end(), 200, 0x3042);
+                for (int bigEndian = 0; bigEndian <= 1; ++bigEndian) {
+                    const Units in = bigEndian ? swappedUnits(src) : src;
+                    const uint32_t full = uint32_t(3 * in.size());
+                    const To8 whole = rules16To8(in, full, bigEndian);
+                    ASSERT_EQ(export16To8(in, full, bigEndian), whole) << at;
+                    for (uint32_t capacity = 20; capacity <= 140 && capacity <= whole.dstUsed; ++capacity) {
+                        ASSERT_EQ(export16To8(in, capacity, bigEndian), rules16To8(in, capacity, bigEndian)) << at << " " << capacity;
+                    }
+                    for (uint32_t less = 0; less < 200 && less < whole.dstUsed; less += 7) {
+                        const uint32_t capacity = whole.dstUsed - less;
+                        ASSERT_EQ(export16To8(in, capacity, bigEndian), rules16To8(in, capacity, bigEndian)) << at << " " << capacity;
+                    }
+                }
+            }
         }
     }
 }
@@ -607,6 +671,56 @@ TEST_P(ConvertUtf, PureThreeByteTextWithOneOddSequenceAtEveryPositionMatchesRule
                     const uint32_t capacity = static_cast<uint32_t>(rng.range(0, src.size() / 2));
                     ASSERT_EQ(export8To16(src, capacity, bigEndian), rules8To16(src, capacity, bigEndian))
                         << int(odd[0]) << " at " << at << " capacity " << capacity;
+                }
+            }
+        }
+    }
+}
+
+// Regular text of two-byte, of three-byte and of one- to three-byte characters after 0 to 3
+// ASCII bytes, so that 64-byte steps end at each position inside a character: from the end of the
+// source flush against the guard, into every capacity flush against the guard (so that the room
+// ends inside a step's units), and with one odd byte (a stray continuation, a lead before the
+// wrong bytes, a byte that is no lead, an ASCII byte inside a character) at each position of the
+// second and third steps: the rule path's result.
+TEST_P(ConvertUtf, StepsOfShortFormsAtEveryBoundaryMatchRules) {
+    ozmtest::Rng rng(23);
+    ozmtest::GuardedRegion srcRegion(1024), dstRegion(2048);
+    for (int kind = 0; kind < 3; ++kind) {
+        for (size_t ascii = 0; ascii < 4; ++ascii) {
+            Bytes base(ascii, 'a');
+            while (base.size() < 300) {
+                const int length = kind == 0 ? 2 : kind == 1 ? 3 : static_cast<int>(rng.range(1, 3));
+                const uint32_t v = length == 1 ? static_cast<uint32_t>(rng.range(0x20, 0x7E))
+                                   : length == 2 ? static_cast<uint32_t>(rng.range(0x80, 0x7FF))
+                                                 : static_cast<uint32_t>(rng.range(0x800, 0xFFFF));
+                if (length == 1) base.push_back(uint8_t(v));
+                if (length == 2) base.insert(base.end(), {uint8_t(0xC0 | v >> 6), uint8_t(0x80 | (v & 0x3F))});
+                if (length == 3) base.insert(base.end(), {uint8_t(0xE0 | v >> 12), uint8_t(0x80 | ((v >> 6) & 0x3F)), uint8_t(0x80 | (v & 0x3F))});
+            }
+            const uint32_t n = uint32_t(base.size());
+            uint8_t* src = srcRegion.atEnd<uint8_t>(n);
+            for (int bigEndian = 0; bigEndian <= 1; ++bigEndian) {
+                memcpy(src, base.data(), n);
+                const uint32_t full = rules8To16(base, n, bigEndian).dstUsed;
+                for (uint32_t capacity = 0; capacity <= full; ++capacity) {
+                    uint16_t* dst = dstRegion.atEnd<uint16_t>(capacity);
+                    uint32_t srcLen = n, dstLen = capacity;
+                    ASSERT_EQ(ozmsConvertUTF_8u16u(src, &srcLen, dst, &dstLen, bigEndian), ozmOk);
+                    ASSERT_EQ((To16{srcLen, dstLen, Units(dst, dst + dstLen)}), rules8To16(base, capacity, bigEndian))
+                        << kind << " " << ascii << " capacity " << capacity;
+                }
+                for (const uint8_t odd : {0x80, 0xBF, 0xC1, 0xC2, 0xE0, 0xED, 0xF0, 0xF8, 0xFF, 0x41}) {
+                    for (size_t at = 64; at < 192; ++at) {
+                        Bytes bad = base;
+                        bad[at] = odd;
+                        memcpy(src, bad.data(), n);
+                        uint16_t* dst = dstRegion.atEnd<uint16_t>(n);
+                        uint32_t srcLen = n, dstLen = n;
+                        ASSERT_EQ(ozmsConvertUTF_8u16u(src, &srcLen, dst, &dstLen, bigEndian), ozmOk);
+                        ASSERT_EQ((To16{srcLen, dstLen, Units(dst, dst + dstLen)}), rules8To16(bad, n, bigEndian))
+                            << kind << " " << ascii << " " << int(odd) << " at " << at;
+                    }
                 }
             }
         }

@@ -13,10 +13,12 @@ void addVersion(CLI::App& app, Run& run) {
         run = [] {
             const ozmLibraryVersion* v = ozmbqGetLibVersion();
             printf("%s %s, built %s\n", v->libraryName, v->versionText, v->buildDate);
-            // The names OZMBQ_LEVEL takes; builds without the wider kernels always run the 128-bit ones.
-            static const char* const names[] = {"sse2", "avx2", "avx512"};
+            // The names OZMBQ_LEVEL takes, first word; the AVX-512 level with the byte permutes
+            // and compresses says so after it. Builds without the wider kernels always run the
+            // 128-bit ones.
+            static const char* const names[] = {"sse2", "avx2", "avx512", "avx512 (vbmi, vbmi2)"};
             int32_t level = OZM_WIDE ? ownGetLevel() : 0;
-            printf("kernel level: %s\n", level >= 0 && level <= 2 ? names[level] : "sse2");
+            printf("kernel level: %s\n", level >= 0 && level <= 3 ? names[level] : "sse2");
             return 0;
         };
     });
