@@ -231,7 +231,12 @@ int32_t findRevC_16u(const uint16_t* pSrc, int32_t len, uint16_t ch) {
         if (OZM_LIKELY(!a.any())) continue;
         return e - 32 + (a.lastByte() >> 1);
     }
-    return scanBackward16(pSrc, e, ch);
+    // The fewer than 32 units left: aligned blocks of 8 backward, then the 8 units that begin the
+    // string (len >= 8), whose units already scanned hold no match.
+    for (; e >= 8; e -= 8)
+        if ((m = eqUnits(sse2::load(pSrc + e - 8), v)) != 0) return e - 8 + highUnit(m);
+    if (e > 0 && (m = eqUnits(sse2::loadu(pSrc), v)) != 0) return highUnit(m);
+    return -1;
 }
 
 }  // namespace ozm
