@@ -158,7 +158,6 @@ void l128To8(benchmark::State& s, const Corpus& c) { kernelTo8(s, c, ozm::utf16T
 #endif
 #if OZM_WIDE
 void avx2To16(benchmark::State& s, const Corpus& c) { kernelTo16(s, c, ozm::utf8To16_avx2); }
-void avx2To8(benchmark::State& s, const Corpus& c) { kernelTo8(s, c, ozm::utf16To8_sse42); }  // the AVX2 level runs the 128-bit one
 void avx512To16(benchmark::State& s, const Corpus& c) { kernelTo16(s, c, ozm::utf8To16_avx512); }
 void avx512To8(benchmark::State& s, const Corpus& c) { kernelTo8(s, c, ozm::utf16To8_avx512); }
 #endif
@@ -322,11 +321,11 @@ void registerAll() {
 #if OZM_X86
         {"l128", l128To16, l128To8},
 #endif
-#if OZM_WIDE
-        {"avx2", avx2To16, avx2To8},
-#endif
     };
 #if OZM_WIDE
+    // The AVX2 level has no UTF-16 -> UTF-8 kernel of its own (it runs the 128-bit one, the l128
+    // row): it gets no row of that direction.
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2")) entries.push_back({"avx2", avx2To16, nullptr});
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl"))
         entries.push_back({"avx512", avx512To16, avx512To8});
 #endif
@@ -342,6 +341,7 @@ void registerAll() {
                 to16(s, *corpus);
                 s.SetBytesProcessed(int64_t(s.iterations()) * int64_t(corpus->utf8.size()));
             })->Unit(benchmark::kMicrosecond);
+            if (to8 == nullptr) continue;
             benchmark::RegisterBenchmark((std::string(e.name) + "/16to8/" + c.name).c_str(), [=](benchmark::State& s) {
                 to8(s, *corpus);
                 s.SetBytesProcessed(int64_t(s.iterations()) * int64_t(corpus->utf8.size()));
