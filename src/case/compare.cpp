@@ -101,12 +101,10 @@ inline ozmStatus checkedRun(const Unit* a, const Unit* b, int32_t len, int32_t* 
 
 // The exports start on a 64-byte boundary: their short paths are a few dozen instructions, and
 // one that straddles an extra fetch line measured up to a fifth slower on 64-byte inputs.
-#if defined(__GNUC__)
-extern "C" __attribute__((aligned(64))) decltype(::ozmsCompare_8u) ownImpl_ozmsCompare_8u;
-extern "C" __attribute__((aligned(64))) decltype(::ozmsCompare_16u) ownImpl_ozmsCompare_16u;
-extern "C" __attribute__((aligned(64))) decltype(::ozmsEqual_8u) ownImpl_ozmsEqual_8u;
-extern "C" __attribute__((aligned(64))) decltype(::ozmsEqual_16u) ownImpl_ozmsEqual_16u;
-#endif
+OZM_ALIGNED_IMPL(ozmsCompare_8u);
+OZM_ALIGNED_IMPL(ozmsCompare_16u);
+OZM_ALIGNED_IMPL(ozmsEqual_8u);
+OZM_ALIGNED_IMPL(ozmsEqual_16u);
 
 OZM_DEFINE(ozmStatus, ozmsCompare_8u)(const uint8_t* pSrc1, const uint8_t* pSrc2, int32_t len, int32_t* pResult) {
     return checkedRun<CompareJob>(pSrc1, pSrc2, len, pResult);

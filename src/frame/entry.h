@@ -19,6 +19,16 @@
 
 #define OZM_DEFINE(ret, name) extern "C" ret OZM_STDCALL ownImpl_##name
 
+// Places the implementation of export X on a 64-byte boundary (GCC and Clang; a no-op elsewhere),
+// for exports whose short path is a few dozen instructions: a path that straddles one fetch line
+// more measured up to a fifth slower on 64-byte inputs, and where it lands would otherwise move
+// with the code around it. Write OZM_ALIGNED_IMPL(X); before OZM_DEFINE(..., X).
+#if defined(__GNUC__)
+#define OZM_ALIGNED_IMPL(name) extern "C" __attribute__((aligned(64))) decltype(::name) ownImpl_##name
+#else
+#define OZM_ALIGNED_IMPL(name) static_assert(true, "")
+#endif
+
 typedef void (*ozmEntry)(void);
 enum { ozmEntryCount = 90 };
 

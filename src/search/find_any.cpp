@@ -118,12 +118,10 @@ using FindRev16u = OZM_SET_KERNELS(uint16_t, findRevCAny_16u);
 // The exports start on a 64-byte boundary, like the compares': the byte ones' short paths then
 // keep the fewest fetch lines wherever the code around them moves, and the 16-bit ones' entry
 // code keeps its place.
-#if defined(__GNUC__)
-extern "C" __attribute__((aligned(64))) decltype(::ozmsFindCAny_8u) ownImpl_ozmsFindCAny_8u;
-extern "C" __attribute__((aligned(64))) decltype(::ozmsFindRevCAny_8u) ownImpl_ozmsFindRevCAny_8u;
-extern "C" __attribute__((aligned(64))) decltype(::ozmsFindCAny_16u) ownImpl_ozmsFindCAny_16u;
-extern "C" __attribute__((aligned(64))) decltype(::ozmsFindRevCAny_16u) ownImpl_ozmsFindRevCAny_16u;
-#endif
+OZM_ALIGNED_IMPL(ozmsFindCAny_8u);
+OZM_ALIGNED_IMPL(ozmsFindRevCAny_8u);
+OZM_ALIGNED_IMPL(ozmsFindCAny_16u);
+OZM_ALIGNED_IMPL(ozmsFindRevCAny_16u);
 
 OZM_DEFINE(ozmStatus, ozmsFindCAny_8u)(const uint8_t* pSrc, int32_t len, const uint8_t* pSet, int32_t setLen,
                                        int32_t* pIndex) {

@@ -79,12 +79,10 @@ inline ozmStatus checkedBackward(const Unit* pSrc, int32_t len, Unit ch, int32_t
 
 // The exports with a length start on a 64-byte boundary, like the compares: their short paths are
 // a few dozen instructions, which then span one fetch line fewer.
-#if defined(__GNUC__)
-extern "C" __attribute__((aligned(64))) decltype(::ozmsFindC_8u) ownImpl_ozmsFindC_8u;
-extern "C" __attribute__((aligned(64))) decltype(::ozmsFindC_16u) ownImpl_ozmsFindC_16u;
-extern "C" __attribute__((aligned(64))) decltype(::ozmsFindRevC_8u) ownImpl_ozmsFindRevC_8u;
-extern "C" __attribute__((aligned(64))) decltype(::ozmsFindRevC_16u) ownImpl_ozmsFindRevC_16u;
-#endif
+OZM_ALIGNED_IMPL(ozmsFindC_8u);
+OZM_ALIGNED_IMPL(ozmsFindC_16u);
+OZM_ALIGNED_IMPL(ozmsFindRevC_8u);
+OZM_ALIGNED_IMPL(ozmsFindRevC_16u);
 
 OZM_DEFINE(ozmStatus, ozmsFindC_8u)(const uint8_t* pSrc, int32_t len, uint8_t ch, int32_t* pIndex) {
     return checkedForward(pSrc, len, ch, pIndex);

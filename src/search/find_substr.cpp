@@ -82,10 +82,8 @@ inline ozmStatus checkedZ(const Unit* pSrc, const Unit* pNeedle, int32_t* pIndex
 
 // The byte exports start on a 64-byte boundary, like the compares': their short paths then keep
 // the fewest fetch lines wherever the code around them moves.
-#if defined(__GNUC__)
-extern "C" __attribute__((aligned(64))) decltype(::ozmsFind_8u) ownImpl_ozmsFind_8u;
-extern "C" __attribute__((aligned(64))) decltype(::ozmsFindRev_8u) ownImpl_ozmsFindRev_8u;
-#endif
+OZM_ALIGNED_IMPL(ozmsFind_8u);
+OZM_ALIGNED_IMPL(ozmsFindRev_8u);
 
 OZM_DEFINE(ozmStatus, ozmsFind_8u)(const uint8_t* pSrc, int32_t len, const uint8_t* pNeedle, int32_t needleLen,
                                    int32_t* pIndex) {
