@@ -62,16 +62,20 @@ inline unsigned byteMask(__m128i v) { return static_cast<unsigned>(_mm_movemask_
 // One bit per 16-bit lane of a compare result.
 inline unsigned unitMask(__m128i v) { return byteMask(_mm_packs_epi16(v, _mm_setzero_si128())); }
 
+// Stores 16 units from their high and their low bytes, in the output's byte order.
+inline void storeUnitBytes(uint16_t* pDst, __m128i high, __m128i low, bool bigEndian) {
+    if (bigEndian) {
+        storeBlock(pDst, _mm_unpacklo_epi8(high, low));
+        storeBlock(pDst + 8, _mm_unpackhi_epi8(high, low));
+    } else {
+        storeBlock(pDst, _mm_unpacklo_epi8(low, high));
+        storeBlock(pDst + 8, _mm_unpackhi_epi8(low, high));
+    }
+}
+
 // Stores 16 ASCII bytes as 16 units.
 inline void widenAscii(uint16_t* pDst, __m128i bytes, bool bigEndian) {
-    const __m128i zero = _mm_setzero_si128();
-    if (bigEndian) {
-        storeBlock(pDst, _mm_unpacklo_epi8(zero, bytes));
-        storeBlock(pDst + 8, _mm_unpackhi_epi8(zero, bytes));
-    } else {
-        storeBlock(pDst, _mm_unpacklo_epi8(bytes, zero));
-        storeBlock(pDst + 8, _mm_unpackhi_epi8(bytes, zero));
-    }
+    storeUnitBytes(pDst, _mm_setzero_si128(), bytes, bigEndian);
 }
 
 inline bool isOneBit(unsigned m) { return m != 0 && (m & (m - 1)) == 0; }
@@ -706,14 +710,7 @@ __attribute__((noinline)) UtfCursor windowRun(const uint8_t* pSrc, uint32_t srcL
                 const __m128i high = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(b0, 4), _mm_set1_epi8(static_cast<char>(0xF0))),
                                                   _mm_srli_epi16(_mm_and_si128(c1, _mm_set1_epi8(0x3C)), 2));
                 const __m128i low = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(c1, 6), _mm_set1_epi8(static_cast<char>(0xC0))), c2);
-                uint16_t* out = pDst + d;
-                if (bigEndian) {
-                    storeBlock(out, _mm_unpacklo_epi8(high, low));
-                    storeBlock(out + 8, _mm_unpackhi_epi8(high, low));
-                } else {
-                    storeBlock(out, _mm_unpacklo_epi8(low, high));
-                    storeBlock(out + 8, _mm_unpackhi_epi8(low, high));
-                }
+                storeUnitBytes(pDst + d, high, low, bigEndian);
                 s += 16;
                 d += kThreeApart[first].count;
                 asciiBlocks = 0;
@@ -765,14 +762,7 @@ __attribute__((noinline)) UtfCursor windowRun(const uint8_t* pSrc, uint32_t srcL
         const __m128i low2 = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(b0, 6), _mm_set1_epi8(static_cast<char>(0xC0))), c1);
         const __m128i high = select(threeV, high3, _mm_and_si128(twoV, high2));
         const __m128i low = select(threeV, low3, select(twoV, low2, b0));
-        uint16_t* out = pDst + d;
-        if (bigEndian) {
-            storeBlock(out, _mm_unpacklo_epi8(high, low));
-            storeBlock(out + 8, _mm_unpackhi_epi8(high, low));
-        } else {
-            storeBlock(out, _mm_unpacklo_epi8(low, high));
-            storeBlock(out + 8, _mm_unpackhi_epi8(low, high));
-        }
+        storeUnitBytes(pDst + d, high, low, bigEndian);
         s += 16;
         d += count;
         v = next;
