@@ -55,8 +55,10 @@ inline __m128i select(__m128i mask, __m128i ifSet, __m128i ifClear) {
 }
 #if defined(__GNUC__)
 #define OZM_UTF_UNLIKELY(x) __builtin_expect(!!(x), 0)
+#define OZM_UTF_LIKELY(x) __builtin_expect(!!(x), 1)
 #else
 #define OZM_UTF_UNLIKELY(x) (x)
+#define OZM_UTF_LIKELY(x) (x)
 #endif
 inline unsigned byteMask(__m128i v) { return static_cast<unsigned>(_mm_movemask_epi8(v)); }
 // One bit per 16-bit lane of a compare result.
@@ -588,7 +590,7 @@ UtfCursor chunkRun16To8(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, ui
             const __m128i least2 = _mm_min_epu16(_mm_min_epu16(_mm_add_epi16(v[0], down), _mm_add_epi16(v[1], down)),
                                                  _mm_min_epu16(_mm_add_epi16(v[2], down), _mm_add_epi16(v[3], down)));
             const __m128i twoV = _mm_subs_epu16(_mm_set1_epi16(0x780), least2);
-            if (__builtin_expect(_mm_testz_si128(twoV, twoV), 1)) {
+            if (OZM_UTF_LIKELY(_mm_testz_si128(twoV, twoV))) {
                 // The units loaded again, so that the chunk loop need not keep them.
                 uint32_t n = oneOrThreeEight(out, v[0]);
                 n += oneOrThreeEight(out + n, bigEndian ? swapUnits(loadBlock(p + 8)) : loadBlock(p + 8));
