@@ -539,13 +539,14 @@ __attribute__((always_inline)) inline bool halfChunk(uint8_t* out, __m128i a, __
 
 // Converts chunks of 32 units (64 bytes) by range checks over the whole chunk: all ASCII, all
 // below U+0800 (table shuffles of one- and two-byte forms), or without surrogates (table shuffles
-// of any mix of forms; of ASCII and three-byte forms by cheaper steps). A chunk with surrogates goes by halves (halfChunk); when its first half
-// is none of halfChunk's, the units up to its first surrogate are converted and a pair there in
-// four bytes; any other surrogate ends the run before it, for the block steps. Runs while at
-// least 64 source units and 176 bytes of room are left: a chunk makes at most 96 bytes and its
-// stores reach up to 24 bytes past them, and the run leaves off with at least 24 source units
-// whose output (at most 72 bytes) fits in the room left; the steps after it write that output in
-// order over those bytes, so nothing past the output is changed in the end.
+// of any mix of forms; of ASCII and three-byte forms only by cheaper steps). A chunk with
+// surrogates goes by halves (halfChunk); when its first half is none of halfChunk's, the units up
+// to its first surrogate are converted and a pair there in four bytes; any other surrogate ends
+// the run before it, for the block steps. Runs while at least 64 source units and 176 bytes of
+// room are left: a chunk makes at most 96 bytes and its stores reach up to 24 bytes past them,
+// and the run leaves off with at least 24 source units whose output (at most 72 bytes) fits in
+// the room left; the steps after it write that output in order over those bytes, so nothing past
+// the output is changed in the end.
 template <bool bigEndian>
 UtfCursor chunkRun16To8(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_t dstLen, UtfCursor at) {
     if (srcLen - at.src < 64 || dstLen - at.dst < 176) return at;
