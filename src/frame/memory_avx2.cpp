@@ -15,6 +15,7 @@ struct Ymm {
     static constexpr size_t kSize = 32;
     static constexpr bool kFourPerTurn = true;
     static Reg load(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+    static Reg loadAligned(const uint8_t* p) { return _mm256_load_si256(reinterpret_cast<const __m256i*>(p)); }
     static void store(uint8_t* p, Reg r) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), r); }
     static void storeAligned(uint8_t* p, Reg r) { _mm256_store_si256(reinterpret_cast<__m256i*>(p), r); }
     static void stream(uint8_t* p, Reg r) { _mm256_stream_si256(reinterpret_cast<__m256i*>(p), r); }

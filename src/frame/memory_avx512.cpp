@@ -16,6 +16,7 @@ struct Zmm {
     // faster than with four, moves and copies of 4 KiB the same.
     static constexpr bool kFourPerTurn = false;
     static Reg load(const uint8_t* p) { return _mm512_loadu_si512(p); }
+    static Reg loadAligned(const uint8_t* p) { return _mm512_load_si512(p); }
     static void store(uint8_t* p, Reg r) { _mm512_storeu_si512(p, r); }
     static void storeAligned(uint8_t* p, Reg r) { _mm512_store_si512(p, r); }
     static void stream(uint8_t* p, Reg r) { _mm512_stream_si512(reinterpret_cast<__m512i*>(p), r); }
