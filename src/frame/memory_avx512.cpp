@@ -13,7 +13,8 @@ struct Zmm {
     using Reg = __m512i;
     static constexpr size_t kSize = 64;
     // One vector per turn: overlapping moves of 256 KiB (in the second-level cache) measured 10 %
-    // faster than with four, moves and copies of 4 KiB the same.
+    // faster than with four, fills of 256 KiB 20 % faster; moves, copies and fills of 4 KiB the
+    // same.
     static constexpr bool kFourPerTurn = false;
     static Reg load(const uint8_t* p) { return _mm512_loadu_si512(p); }
     static Reg loadAligned(const uint8_t* p) { return _mm512_load_si512(p); }

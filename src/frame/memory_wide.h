@@ -1,9 +1,9 @@
 // The memory kernels of the wide levels, written once over a vector type V (memory_avx2.cpp and
 // memory_avx512.cpp supply it, each in its own anonymous namespace, so every instantiation stays
 // inside its file and its instruction set). V provides kSize (bytes per vector), kFourPerTurn
-// (whether the copy loops take four vectors per turn or one), Reg, load (any alignment),
-// loadAligned, store, storeAligned, stream (non-temporal, aligned), zero(), and moveUpTo /
-// zeroUpTo for 1 to kSize bytes.
+// (whether the copy, move and fill loops take four vectors per turn or one), Reg, load (any
+// alignment), loadAligned, store, storeAligned, stream (non-temporal, aligned), zero(), and
+// moveUpTo / zeroUpTo for 1 to kSize bytes.
 //
 // Up to four vectors are loaded before anything is stored, so copies and moves of that size are
 // right for any overlap. Longer ones load the first and the last vector, run a loop aligned to
@@ -170,22 +170,42 @@ void zero(uint8_t* pDst, size_t len) {
     V::store(pDst, z);
     V::store(pDst + len - S, z);
     if (len <= 2 * S) return;
-    V::store(pDst + S, z);
-    V::store(pDst + len - 2 * S, z);
-    if (len <= 4 * S) return;
+    if (len <= 4 * S) {
+        V::store(pDst + S, z);
+        V::store(pDst + len - 2 * S, z);
+        return;
+    }
     if (len >= kStringFillMin) {
         zeroStringStores_8u(pDst, len);
         return;
     }
+    // Aligned stores from the first vector boundary after the start while a whole vector remains
+    // before the last one: besides the two stores above, each byte is stored once on an aligned
+    // destination. One vector per turn where !V::kFourPerTurn; the empty statement that hides the
+    // index keeps the compiler from turning that loop into a call of the C library's fill.
     size_t i = S - (reinterpret_cast<uintptr_t>(pDst) & (S - 1));
-    for (; len - i > 4 * S; i += 4 * S) {
+    const size_t stop = len - S;
+    if constexpr (!V::kFourPerTurn) {
+        for (; i < stop; i += S) {
+            V::storeAligned(pDst + i, z);
+            asm("" : "+r"(i));
+        }
+        return;
+    }
+    for (; i + 3 * S < stop; i += 4 * S) {
         V::storeAligned(pDst + i, z);
         V::storeAligned(pDst + i + S, z);
         V::storeAligned(pDst + i + 2 * S, z);
         V::storeAligned(pDst + i + 3 * S, z);
     }
-    V::store(pDst + len - 4 * S, z);
-    V::store(pDst + len - 3 * S, z);
+    // At most three vectors remain, stored one by one for the same reason.
+    if (i < stop) {
+        V::storeAligned(pDst + i, z);
+        if (i + S < stop) {
+            V::storeAligned(pDst + i + S, z);
+            if (i + 2 * S < stop) V::storeAligned(pDst + i + 2 * S, z);
+        }
+    }
 }
 
 // Above 2 MiB, bypassing the caches: ordinary stores up to the first 64-byte boundary and for the
