@@ -26,9 +26,15 @@ struct Ymm {
 
 }  // namespace
 
-void copy_8u_avx2(const uint8_t* pSrc, uint8_t* pDst, size_t len) { wide::copy<Ymm>(pSrc, pDst, len); }
-void move_8u_avx2(const uint8_t* pSrc, uint8_t* pDst, size_t len) { wide::move<Ymm>(pSrc, pDst, len); }
-void zero_8u_avx2(uint8_t* pDst, size_t len) { wide::zero<Ymm>(pDst, len); }
-void zeroStream_8u_avx2(uint8_t* pDst, size_t len) { wide::zeroStream<Ymm>(pDst, len); }
+OZM_KERNEL_ALIGNED void copy_8u_avx2(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
+    wide::copy<Ymm>(pSrc, pDst, len);
+}
+OZM_KERNEL_ALIGNED void move_8u_avx2(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
+    wide::move<Ymm>(pSrc, pDst, len);
+}
+OZM_KERNEL_ALIGNED void zero_8u_avx2(uint8_t* pDst, size_t len) { wide::zero<Ymm>(pDst, len); }
+OZM_KERNEL_ALIGNED void zeroStream_8u_avx2(uint8_t* pDst, size_t len) {
+    wide::zeroStream<Ymm>(pDst, len);
+}
 
 }  // namespace ozm

@@ -32,9 +32,15 @@ struct Zmm {
 
 }  // namespace
 
-void copy_8u_avx512(const uint8_t* pSrc, uint8_t* pDst, size_t len) { wide::copy<Zmm>(pSrc, pDst, len); }
-void move_8u_avx512(const uint8_t* pSrc, uint8_t* pDst, size_t len) { wide::move<Zmm>(pSrc, pDst, len); }
-void zero_8u_avx512(uint8_t* pDst, size_t len) { wide::zero<Zmm>(pDst, len); }
-void zeroStream_8u_avx512(uint8_t* pDst, size_t len) { wide::zeroStream<Zmm>(pDst, len); }
+OZM_KERNEL_ALIGNED void copy_8u_avx512(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
+    wide::copy<Zmm>(pSrc, pDst, len);
+}
+OZM_KERNEL_ALIGNED void move_8u_avx512(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
+    wide::move<Zmm>(pSrc, pDst, len);
+}
+OZM_KERNEL_ALIGNED void zero_8u_avx512(uint8_t* pDst, size_t len) { wide::zero<Zmm>(pDst, len); }
+OZM_KERNEL_ALIGNED void zeroStream_8u_avx512(uint8_t* pDst, size_t len) {
+    wide::zeroStream<Zmm>(pDst, len);
+}
 
 }  // namespace ozm

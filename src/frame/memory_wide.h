@@ -20,6 +20,11 @@
 
 #include "frame/memory_kernels.h"
 
+// On the wide kernels' entry points: a 64-byte boundary fixes where their loops of a few
+// instructions fall in the fetch lines. Otherwise that moved with the code linked before them, and
+// a 4 KiB copy whose loop came to straddle a 64-byte line ran 15 % slower.
+#define OZM_KERNEL_ALIGNED __attribute__((aligned(64)))
+
 namespace ozm {
 namespace wide {
 
