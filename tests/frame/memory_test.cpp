@@ -192,6 +192,37 @@ TEST(MemoryPrimitives, MoveOverlappingBothDirections) {
     });
 }
 
+// Large moves on both sides of the size from which the wide loops align their loads instead of
+// their stores: shifts by a byte, by an odd count, by a line, by a page and a bit, by half the
+// count and by all but one byte, both ways, the moved span flush against either guard page.
+TEST(MemoryPrimitives, LargeMovesOverlappingBothDirectionsStayInsideGuardedRanges) {
+    constexpr int32_t kSwitch = 256 << 10;
+    constexpr int32_t kMaxSpan = 2 * (kSwitch + 200);
+    ozmtest::GuardedRegion region(kMaxSpan);
+    const std::vector<uint8_t> data = randomBytes(region.size(), 17);
+    ozmtest::forEachLevel([&](int32_t level) {
+        SCOPED_TRACE(level);
+        for (int32_t count : {kSwitch - 1, kSwitch, kSwitch + 1, kSwitch + 200}) {
+            for (int32_t distance : {1, 33, 64, 4111, count / 2 + 1, count - 1}) {
+                const size_t span = static_cast<size_t>(count) + distance;
+                for (size_t lowest : {size_t{0}, size_t{13}, region.size() - span - 13, region.size() - span}) {
+                    for (int32_t dir : {1, -1}) {
+                        uint8_t* base = region.begin();
+                        memcpy(base, data.data(), region.size());
+                        const size_t from = dir > 0 ? lowest : lowest + distance;
+                        const size_t to = dir > 0 ? lowest + distance : lowest;
+                        std::vector<uint8_t> expected(data.begin(), data.begin() + region.size());
+                        memcpy(expected.data() + to, data.data() + from, count);
+                        ASSERT_EQ(ownMove_8u(base + from, base + to, count), ozmOk);
+                        ASSERT_EQ(memcmp(base, expected.data(), region.size()), 0)
+                            << "count " << count << " distance " << dir * distance << " at " << lowest;
+                    }
+                }
+            }
+        }
+    });
+}
+
 TEST(MemoryPrimitives, SixteenBitCopyAndMove) {
     ozmtest::forEachLevel([&](int32_t level) {
         SCOPED_TRACE(level);
