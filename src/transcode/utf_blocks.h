@@ -490,11 +490,47 @@ inline uint32_t shortPairsEight(uint8_t* pOut, __m128i u, __m128i prev) {
     return 8 + kBitCounts.n[notOneM];
 }
 
+// Packs sixteen units (a, then b) that are ASCII or surrogates in pairs inside the sixteen, as
+// pairSixteen packs one- and two-byte forms: a pair's four bytes are split as two two-byte forms,
+// the high unit's [0xF0 | bits 18-20, 0x80 | bits 12-17] and the low unit's [0x80 | bits 6-11,
+// 0x80 | bits 0-5]. All is built in bytes for the sixteen units at once from the units' low and
+// high bytes; `narrowed` holds the ASCII units' bytes and 0x80 or more for the others. The
+// stores reach 32 bytes from pOut. Returns the bytes of the sixteen forms.
+inline uint32_t asciiPairsSixteen(uint8_t* pOut, __m128i a, __m128i b, __m128i narrowed) {
+    const __m128i byteLow = _mm_set1_epi16(0xFF), three = _mm_set1_epi8(3), last6 = _mm_set1_epi8(0x3F);
+    const __m128i lo = _mm_packus_epi16(_mm_and_si128(a, byteLow), _mm_and_si128(b, byteLow));
+    const __m128i hi = _mm_packus_epi16(_mm_srli_epi16(a, 8), _mm_srli_epi16(b, 8));
+    // A high unit's top byte is 0xD8-0xDB; a low unit always follows one.
+    const __m128i highV = _mm_cmpeq_epi8(_mm_andnot_si128(three, hi), _mm_set1_epi8(static_cast<char>(0xD8)));
+    const __m128i hi3 = _mm_and_si128(hi, three);
+    // High unit, h = (u & 0x3FF) + 0x40: the low byte plus 0x40 and its carry into bits 8-10.
+    const __m128i loPlus = _mm_add_epi8(lo, _mm_set1_epi8(0x40));
+    const __m128i carry = _mm_cmpeq_epi8(_mm_max_epu8(lo, _mm_set1_epi8(static_cast<char>(0xC0))), lo);
+    const __m128i leadHigh = _mm_or_si128(_mm_sub_epi8(hi3, carry), _mm_set1_epi8(static_cast<char>(0xF0)));
+    // Low unit: the high unit's last two bits, then its own bits 6-9.
+    const __m128i prevLo = _mm_slli_si128(lo, 1);
+    const __m128i leadLow = _mm_or_si128(
+        _mm_or_si128(_mm_slli_epi16(_mm_and_si128(prevLo, three), 4), _mm_slli_epi16(hi3, 2)),
+        _mm_or_si128(_mm_and_si128(_mm_srli_epi16(lo, 6), three), _mm_set1_epi8(static_cast<char>(0x80))));
+    const __m128i lead = _mm_blendv_epi8(leadLow, leadHigh, highV);
+    // Second bytes: 0x80 | (h >> 2) & 0x3F for a high unit, 0x80 | u & 0x3F for a low one.
+    const __m128i cont = _mm_or_si128(_mm_and_si128(_mm_blendv_epi8(lo, _mm_srli_epi16(loPlus, 2), highV), last6),
+                                      _mm_set1_epi8(static_cast<char>(0x80)));
+    const __m128i low = _mm_blendv_epi8(narrowed, cont, narrowed);
+    const unsigned oneM = byteMask(narrowed) ^ 0xFFFFu;
+    const unsigned m0 = oneM & 0xFF, m1 = oneM >> 8;
+    storeBlock(pOut, _mm_shuffle_epi8(_mm_unpacklo_epi8(low, lead), loadBlock(kAsciiPairPack.shuffle[m0])));
+    const uint32_t n0 = kAsciiPairPack.len[m0];
+    storeBlock(pOut + n0, _mm_shuffle_epi8(_mm_unpackhi_epi8(low, lead), loadBlock(kAsciiPairPack.shuffle[m1])));
+    return n0 + kAsciiPairPack.len[m1];
+}
+
 // One half chunk (16 units, a then b) that has surrogates or follows one that has: all ASCII,
 // all below U+0800, without surrogates, or with surrogates all in pairs and the last unit not a
-// high one (by pairsEight, or by shortPairsEight when no unit takes three bytes). Returns false,
-// with nothing stored, for any other half; else stores up to 24 bytes past the half's output
-// (at most 48 bytes), which goes to n.
+// high one (by asciiPairsSixteen when the pairs are all that is not ASCII, else by pairsEight, or
+// by shortPairsEight when no unit takes three bytes). Returns false, with nothing stored, for any
+// other half; else stores up to 24 bytes past the half's output (at most 48 bytes), which goes
+// to n.
 __attribute__((always_inline)) inline bool halfChunk(uint8_t* out, __m128i a, __m128i b, uint32_t& n) {
     const __m128i half = _mm_or_si128(a, b);
     if (_mm_testz_si128(half, _mm_set1_epi16(static_cast<short>(0xFF80)))) {
@@ -521,6 +557,15 @@ __attribute__((always_inline)) inline bool halfChunk(uint8_t* out, __m128i a, __
                                                    _mm_cmpeq_epi16(_mm_and_si128(b, top6), lowTop)));
     const uint32_t highM = surM & ~lowM;
     if (lowM != (highM << 1)) return false;
+    // Only ASCII besides the pairs (emoji text). Narrowed with unsigned saturation, units from
+    // 0x80 to 0x7FFF give 0xFF and the rest 0; with signed saturation, units from 0x8000 give
+    // 0x80; both give ASCII as it is. So the two or-ed give ASCII its byte and any other unit one
+    // of 0x80 or more, and the half qualifies when those are the surrogates.
+    const __m128i narrowed = _mm_or_si128(_mm_packus_epi16(a, b), _mm_packs_epi16(a, b));
+    if (byteMask(narrowed) == surM) {
+        n = asciiPairsSixteen(out, a, b, narrowed);
+        return true;
+    }
     // A low surrogate is never lane 0, so what the lane before it holds does not matter.
     const __m128i prevA = _mm_slli_si128(a, 2), prevB = _mm_alignr_epi8(b, a, 14);
     const __m128i zero = _mm_setzero_si128();
