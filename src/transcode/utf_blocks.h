@@ -314,6 +314,21 @@ constexpr AsciiPairPackTable makeAsciiPairPackTable() {
 }
 constexpr AsciiPairPackTable kAsciiPairPack = makeAsciiPairPackTable();
 
+// Packs sixteen units' forms of one or two bytes from their bytes: `narrowed` an ASCII unit's
+// byte or 0x80 or more for any other unit, `cont` and `lead` the other units' last and first
+// bytes. The stores reach 32 bytes from pOut. Returns the bytes packed.
+inline uint32_t packAsciiPairForms(uint8_t* pOut, __m128i narrowed, __m128i cont, __m128i lead) {
+    // ASCII where the narrowed byte is below 0x80, else the continuation byte.
+    const __m128i low = _mm_blendv_epi8(narrowed, cont, narrowed);
+    const unsigned oneM = byteMask(narrowed) ^ 0xFFFFu;
+    const unsigned m0 = oneM & 0xFF, m1 = oneM >> 8;
+    // Each unit's lane: its ASCII or continuation byte low, the lead high.
+    storeBlock(pOut, _mm_shuffle_epi8(_mm_unpacklo_epi8(low, lead), loadBlock(kAsciiPairPack.shuffle[m0])));
+    const uint32_t n0 = kAsciiPairPack.len[m0];
+    storeBlock(pOut + n0, _mm_shuffle_epi8(_mm_unpackhi_epi8(low, lead), loadBlock(kAsciiPairPack.shuffle[m1])));
+    return n0 + kAsciiPairPack.len[m1];
+}
+
 // Packs the one- and two-byte forms of sixteen units below U+0800 (a, then b) by one table
 // shuffle per block, both blocks' ASCII units in one mask; the stores reach 32 bytes from pOut.
 // Returns the bytes of the sixteen forms. The forms are built for all sixteen units at once in
@@ -325,15 +340,7 @@ inline uint32_t pairSixteen(uint8_t* pOut, __m128i a, __m128i b) {
     const __m128i narrowed = _mm_packus_epi16(a, b);
     const __m128i cont = _mm_or_si128(_mm_packus_epi16(_mm_and_si128(a, last6), _mm_and_si128(b, last6)), _mm_set1_epi8(static_cast<char>(0x80)));
     const __m128i lead = _mm_or_si128(_mm_packus_epi16(_mm_srli_epi16(a, 6), _mm_srli_epi16(b, 6)), _mm_set1_epi8(static_cast<char>(0xC0)));
-    // ASCII where the narrowed byte is below 0x80, else the continuation byte.
-    const __m128i low = _mm_blendv_epi8(narrowed, cont, narrowed);
-    const unsigned oneM = byteMask(narrowed) ^ 0xFFFFu;
-    const unsigned m0 = oneM & 0xFF, m1 = oneM >> 8;
-    // Each unit's lane: its ASCII or continuation byte low, the lead high.
-    storeBlock(pOut, _mm_shuffle_epi8(_mm_unpacklo_epi8(low, lead), loadBlock(kAsciiPairPack.shuffle[m0])));
-    const uint32_t n0 = kAsciiPairPack.len[m0];
-    storeBlock(pOut + n0, _mm_shuffle_epi8(_mm_unpackhi_epi8(low, lead), loadBlock(kAsciiPairPack.shuffle[m1])));
-    return n0 + kAsciiPairPack.len[m1];
+    return packAsciiPairForms(pOut, narrowed, cont, lead);
 }
 
 // Byte shuffles for anyEight: unit i's word holds [u & 0x7F, 0x80 | last six bits, 0xE0 | top
@@ -516,13 +523,7 @@ inline uint32_t asciiPairsSixteen(uint8_t* pOut, __m128i a, __m128i b, __m128i n
     // Second bytes: 0x80 | (h >> 2) & 0x3F for a high unit, 0x80 | u & 0x3F for a low one.
     const __m128i cont = _mm_or_si128(_mm_and_si128(_mm_blendv_epi8(lo, _mm_srli_epi16(loPlus, 2), highV), last6),
                                       _mm_set1_epi8(static_cast<char>(0x80)));
-    const __m128i low = _mm_blendv_epi8(narrowed, cont, narrowed);
-    const unsigned oneM = byteMask(narrowed) ^ 0xFFFFu;
-    const unsigned m0 = oneM & 0xFF, m1 = oneM >> 8;
-    storeBlock(pOut, _mm_shuffle_epi8(_mm_unpacklo_epi8(low, lead), loadBlock(kAsciiPairPack.shuffle[m0])));
-    const uint32_t n0 = kAsciiPairPack.len[m0];
-    storeBlock(pOut + n0, _mm_shuffle_epi8(_mm_unpackhi_epi8(low, lead), loadBlock(kAsciiPairPack.shuffle[m1])));
-    return n0 + kAsciiPairPack.len[m1];
+    return packAsciiPairForms(pOut, narrowed, cont, lead);
 }
 
 // One half chunk (16 units, a then b) that has surrogates or follows one that has: all ASCII,
