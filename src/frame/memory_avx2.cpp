@@ -15,6 +15,7 @@ struct Ymm {
     static constexpr size_t kSize = 32;
     static constexpr bool kFourPerTurn = true;
     static Reg load(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+    static Reg loadAligned(const uint8_t* p) { return _mm256_load_si256(reinterpret_cast<const __m256i*>(p)); }
     static void store(uint8_t* p, Reg r) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), r); }
     static void storeAligned(uint8_t* p, Reg r) { _mm256_store_si256(reinterpret_cast<__m256i*>(p), r); }
     static void stream(uint8_t* p, Reg r) { _mm256_stream_si256(reinterpret_cast<__m256i*>(p), r); }
@@ -25,9 +26,15 @@ struct Ymm {
 
 }  // namespace
 
-void copy_8u_avx2(const uint8_t* pSrc, uint8_t* pDst, size_t len) { wide::copy<Ymm>(pSrc, pDst, len); }
-void move_8u_avx2(const uint8_t* pSrc, uint8_t* pDst, size_t len) { wide::move<Ymm>(pSrc, pDst, len); }
-void zero_8u_avx2(uint8_t* pDst, size_t len) { wide::zero<Ymm>(pDst, len); }
-void zeroStream_8u_avx2(uint8_t* pDst, size_t len) { wide::zeroStream<Ymm>(pDst, len); }
+OZM_KERNEL_ALIGNED void copy_8u_avx2(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
+    wide::copy<Ymm>(pSrc, pDst, len);
+}
+OZM_KERNEL_ALIGNED void move_8u_avx2(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
+    wide::move<Ymm>(pSrc, pDst, len);
+}
+OZM_KERNEL_ALIGNED void zero_8u_avx2(uint8_t* pDst, size_t len) { wide::zero<Ymm>(pDst, len); }
+OZM_KERNEL_ALIGNED void zeroStream_8u_avx2(uint8_t* pDst, size_t len) {
+    wide::zeroStream<Ymm>(pDst, len);
+}
 
 }  // namespace ozm

@@ -13,9 +13,11 @@ struct Zmm {
     using Reg = __m512i;
     static constexpr size_t kSize = 64;
     // One vector per turn: overlapping moves of 256 KiB (in the second-level cache) measured 10 %
-    // faster than with four, moves and copies of 4 KiB the same.
+    // faster than with four, fills of 256 KiB 20 % faster; moves, copies and fills of 4 KiB the
+    // same.
     static constexpr bool kFourPerTurn = false;
     static Reg load(const uint8_t* p) { return _mm512_loadu_si512(p); }
+    static Reg loadAligned(const uint8_t* p) { return _mm512_load_si512(p); }
     static void store(uint8_t* p, Reg r) { _mm512_storeu_si512(p, r); }
     static void storeAligned(uint8_t* p, Reg r) { _mm512_store_si512(p, r); }
     static void stream(uint8_t* p, Reg r) { _mm512_stream_si512(reinterpret_cast<__m512i*>(p), r); }
@@ -30,9 +32,15 @@ struct Zmm {
 
 }  // namespace
 
-void copy_8u_avx512(const uint8_t* pSrc, uint8_t* pDst, size_t len) { wide::copy<Zmm>(pSrc, pDst, len); }
-void move_8u_avx512(const uint8_t* pSrc, uint8_t* pDst, size_t len) { wide::move<Zmm>(pSrc, pDst, len); }
-void zero_8u_avx512(uint8_t* pDst, size_t len) { wide::zero<Zmm>(pDst, len); }
-void zeroStream_8u_avx512(uint8_t* pDst, size_t len) { wide::zeroStream<Zmm>(pDst, len); }
+OZM_KERNEL_ALIGNED void copy_8u_avx512(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
+    wide::copy<Zmm>(pSrc, pDst, len);
+}
+OZM_KERNEL_ALIGNED void move_8u_avx512(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
+    wide::move<Zmm>(pSrc, pDst, len);
+}
+OZM_KERNEL_ALIGNED void zero_8u_avx512(uint8_t* pDst, size_t len) { wide::zero<Zmm>(pDst, len); }
+OZM_KERNEL_ALIGNED void zeroStream_8u_avx512(uint8_t* pDst, size_t len) {
+    wide::zeroStream<Zmm>(pDst, len);
+}
 
 }  // namespace ozm

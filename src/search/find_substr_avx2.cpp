@@ -83,9 +83,11 @@ struct Avx2::Probe<uint8_t> {
     Probe(const uint8_t* pNeedle, WideProbeOffsets o)
         : o1(o.o1), o2(o.o2), o3(o.o3), v1(_mm256_set1_epi8(static_cast<char>(pNeedle[o1]))),
           v2(_mm256_set1_epi8(static_cast<char>(pNeedle[o2]))), v3(_mm256_set1_epi8(static_cast<char>(pNeedle[o3]))) {}
+    template <int Probes>
     Mask block(const uint8_t* p) const {
-        return mask8(_mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi8(loadu(p + o1), v1), _mm256_cmpeq_epi8(loadu(p + o2), v2)),
-                                      _mm256_cmpeq_epi8(loadu(p + o3), v3)));
+        __m256i m = _mm256_and_si256(_mm256_cmpeq_epi8(loadu(p + o1), v1), _mm256_cmpeq_epi8(loadu(p + o2), v2));
+        if constexpr (Probes == 3) m = _mm256_and_si256(m, _mm256_cmpeq_epi8(loadu(p + o3), v3));
+        return mask8(m);
     }
     int32_t o1, o2, o3;
     __m256i v1, v2, v3;
@@ -101,9 +103,11 @@ struct Avx2::Probe<uint16_t> {
         : o1(o.o1), o2(o.o2), o3(o.o3), v1(_mm256_set1_epi16(static_cast<short>(unitAt(pNeedle + o1)))),
           v2(_mm256_set1_epi16(static_cast<short>(unitAt(pNeedle + o2)))),
           v3(_mm256_set1_epi16(static_cast<short>(unitAt(pNeedle + o3)))) {}
+    template <int Probes>
     Mask block(const uint16_t* p) const {
-        const __m256i both = _mm256_and_si256(_mm256_cmpeq_epi16(loadu(p + o1), v1), _mm256_cmpeq_epi16(loadu(p + o2), v2));
-        return mask8(_mm256_and_si256(both, _mm256_cmpeq_epi16(loadu(p + o3), v3))) & 0x55555555u;
+        __m256i m = _mm256_and_si256(_mm256_cmpeq_epi16(loadu(p + o1), v1), _mm256_cmpeq_epi16(loadu(p + o2), v2));
+        if constexpr (Probes == 3) m = _mm256_and_si256(m, _mm256_cmpeq_epi16(loadu(p + o3), v3));
+        return mask8(m) & 0x55555555u;
     }
     int32_t o1, o2, o3;
     __m256i v1, v2, v3;

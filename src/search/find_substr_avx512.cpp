@@ -71,16 +71,20 @@ struct Avx512::Probe<uint8_t> {
         : o1(o.o1), o2(o.o2), o3(o.o3), v1(set1(pNeedle[o1])), v2(set1(pNeedle[o2])), v3(set1(pNeedle[o3])) {}
     // Independent compares joined in the mask registers: a compare masked by another's result
     // would wait for it.
+    template <int Probes>
     Mask block(const uint8_t* p) const {
-        return _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p + o1), v1) &
-               _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p + o2), v2) &
-               _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p + o3), v3);
+        Mask m = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p + o1), v1) &
+                 _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p + o2), v2);
+        if constexpr (Probes == 3) m &= _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p + o3), v3);
+        return m;
     }
+    template <int Probes>
     Mask part(const uint8_t* p, int32_t count) const {
         const __mmask64 k = lowBits64(count);
-        return _mm512_mask_cmpeq_epi8_mask(k, _mm512_maskz_loadu_epi8(k, p + o1), v1) &
-               _mm512_mask_cmpeq_epi8_mask(k, _mm512_maskz_loadu_epi8(k, p + o2), v2) &
-               _mm512_mask_cmpeq_epi8_mask(k, _mm512_maskz_loadu_epi8(k, p + o3), v3);
+        Mask m = _mm512_mask_cmpeq_epi8_mask(k, _mm512_maskz_loadu_epi8(k, p + o1), v1) &
+                 _mm512_mask_cmpeq_epi8_mask(k, _mm512_maskz_loadu_epi8(k, p + o2), v2);
+        if constexpr (Probes == 3) m &= _mm512_mask_cmpeq_epi8_mask(k, _mm512_maskz_loadu_epi8(k, p + o3), v3);
+        return m;
     }
     int32_t o1, o2, o3;
     __m512i v1, v2, v3;
@@ -94,16 +98,20 @@ struct Avx512::Probe<uint16_t> {
     Probe(const uint16_t* pNeedle, WideProbeOffsets o)
         : o1(o.o1), o2(o.o2), o3(o.o3), v1(set1(unitAt(pNeedle + o1))), v2(set1(unitAt(pNeedle + o2))),
           v3(set1(unitAt(pNeedle + o3))) {}
+    template <int Probes>
     Mask block(const uint16_t* p) const {
-        return _mm512_cmpeq_epi16_mask(_mm512_loadu_si512(p + o1), v1) &
-               _mm512_cmpeq_epi16_mask(_mm512_loadu_si512(p + o2), v2) &
-               _mm512_cmpeq_epi16_mask(_mm512_loadu_si512(p + o3), v3);
+        Mask m = _mm512_cmpeq_epi16_mask(_mm512_loadu_si512(p + o1), v1) &
+                 _mm512_cmpeq_epi16_mask(_mm512_loadu_si512(p + o2), v2);
+        if constexpr (Probes == 3) m &= _mm512_cmpeq_epi16_mask(_mm512_loadu_si512(p + o3), v3);
+        return m;
     }
+    template <int Probes>
     Mask part(const uint16_t* p, int32_t count) const {
         const __mmask32 k = _bzhi_u32(~0u, static_cast<uint32_t>(count));
-        return _mm512_mask_cmpeq_epi16_mask(k, _mm512_maskz_loadu_epi16(k, p + o1), v1) &
-               _mm512_mask_cmpeq_epi16_mask(k, _mm512_maskz_loadu_epi16(k, p + o2), v2) &
-               _mm512_mask_cmpeq_epi16_mask(k, _mm512_maskz_loadu_epi16(k, p + o3), v3);
+        Mask m = _mm512_mask_cmpeq_epi16_mask(k, _mm512_maskz_loadu_epi16(k, p + o1), v1) &
+                 _mm512_mask_cmpeq_epi16_mask(k, _mm512_maskz_loadu_epi16(k, p + o2), v2);
+        if constexpr (Probes == 3) m &= _mm512_mask_cmpeq_epi16_mask(k, _mm512_maskz_loadu_epi16(k, p + o3), v3);
+        return m;
     }
     int32_t o1, o2, o3;
     __m512i v1, v2, v3;
@@ -125,29 +133,28 @@ inline int32_t oddProbe(const Unit* pNeedle, int32_t needleLen) {
 // Texts of at most one block of candidates: one masked block of three probes (the needle's first
 // and last units and oddProbe's), without choosing them by commonness or keeping a budget, since
 // fewer than one block of verifications is bounded anyway. Needles of up to three units are
-// matched by the probes alone.
+// matched by the probes alone (a two-unit needle by its first two).
 template <typename Unit, bool Backward>
 int32_t oneBlock(const Unit* pSrc, int32_t len, const Unit* pNeedle, int32_t needleLen) {
     const int32_t n = len - needleLen + 1;
     const int32_t o3 = needleLen <= 3 ? needleLen / 2 : oddProbe(pNeedle, needleLen);
-    // Three independent compares joined at the end: the shortest chain from the loads.
+    // Independent compares joined at the end: the shortest chain from the loads.
     uint64_t m;
     if constexpr (sizeof(Unit) == 1) {
         const __mmask64 k = lowBits64(n);
         const __mmask64 m0 = _mm512_mask_cmpeq_epi8_mask(k, _mm512_maskz_loadu_epi8(k, pSrc), set1(pNeedle[0]));
         const __mmask64 m1 = _mm512_mask_cmpeq_epi8_mask(k, _mm512_maskz_loadu_epi8(k, pSrc + needleLen - 1),
                                                          set1(pNeedle[needleLen - 1]));
-        const __mmask64 m2 =
-            _mm512_mask_cmpeq_epi8_mask(k, _mm512_maskz_loadu_epi8(k, pSrc + o3), set1(pNeedle[o3]));
-        m = m0 & m1 & m2;
+        m = m0 & m1;
+        if (needleLen > 2) m &= _mm512_mask_cmpeq_epi8_mask(k, _mm512_maskz_loadu_epi8(k, pSrc + o3), set1(pNeedle[o3]));
     } else {
         const __mmask32 k = _bzhi_u32(~0u, static_cast<uint32_t>(n));
         const __mmask32 m0 = _mm512_mask_cmpeq_epi16_mask(k, _mm512_maskz_loadu_epi16(k, pSrc), set1(unitAt(pNeedle)));
         const __mmask32 m1 = _mm512_mask_cmpeq_epi16_mask(k, _mm512_maskz_loadu_epi16(k, pSrc + needleLen - 1),
                                                           set1(unitAt(pNeedle + needleLen - 1)));
-        const __mmask32 m2 =
-            _mm512_mask_cmpeq_epi16_mask(k, _mm512_maskz_loadu_epi16(k, pSrc + o3), set1(unitAt(pNeedle + o3)));
-        m = m0 & m1 & m2;
+        m = m0 & m1;
+        if (needleLen > 2)
+            m &= _mm512_mask_cmpeq_epi16_mask(k, _mm512_maskz_loadu_epi16(k, pSrc + o3), set1(unitAt(pNeedle + o3)));
     }
     if (m == 0) return -1;
     if (needleLen <= 3) return Backward ? highestBit(m) : lowestBit(m);

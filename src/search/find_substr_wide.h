@@ -13,9 +13,10 @@
 // V provides kBlocksPerStep, the blocks the main loop tests per branch, kAlign, the alignment in
 // bytes the scan gives the first probe's loads (0 for none), and for a unit type:
 //   Probe<Unit>    kBlock candidates per block, kShift (bit j << kShift of a mask is candidate
-//                  j), a Mask type; block(p) tests candidates p .. p + kBlock-1, reading nothing
+//                  j), a Mask type; block<Probes>(p) tests candidates p .. p + kBlock-1 by the
+//                  first two probes or all three, reading nothing
 //                  beyond the last unit of candidate p + kBlock-1's occurrence; with kMasked,
-//                  part(p, count) tests the first count candidates only, reading nothing beyond
+//                  part<Probes>(p, count) tests the first count candidates only, reading nothing beyond
 //                  candidate p + count-1's occurrence.
 //   Needle<Unit>   at(t, spent): whether the needle occurs at t (which lies inside the text),
 //                  a failure adding about the units it compared to spent.
@@ -79,18 +80,18 @@ inline int32_t verifyDown(const Unit* pSrc, int32_t base, Mask m, const N& needl
 // The candidates of a step of K blocks at c that pass the filter: the lowest (highest) that
 // verifies, or -1. The blocks are tested again here: the scan keeps only the union of its
 // step's masks, and no mask goes through memory.
-template <int Shift, int32_t W, int32_t K, typename P, typename N, typename Unit>
+template <int Shift, int32_t W, int32_t K, int Probes, typename P, typename N, typename Unit>
 inline int32_t stepUp(const Unit* pSrc, int32_t c, const P& probe, const N& needle, int64_t& spent) {
     for (int32_t j = 0; j < K; ++j)
-        if (const auto m = probe.block(pSrc + c + j * W); m != 0)
+        if (const auto m = probe.template block<Probes>(pSrc + c + j * W); m != 0)
             if (const int32_t r = verifyUp<Shift>(pSrc, c + j * W, m, needle, spent); r >= 0) return r;
     return -1;
 }
 
-template <int Shift, int32_t W, int32_t K, typename P, typename N, typename Unit>
+template <int Shift, int32_t W, int32_t K, int Probes, typename P, typename N, typename Unit>
 inline int32_t stepDown(const Unit* pSrc, int32_t c, const P& probe, const N& needle, int64_t& spent) {
     for (int32_t j = K - 1; j >= 0; --j)
-        if (const auto m = probe.block(pSrc + c + j * W); m != 0)
+        if (const auto m = probe.template block<Probes>(pSrc + c + j * W); m != 0)
             if (const int32_t r = verifyDown<Shift>(pSrc, c + j * W, m, needle, spent); r >= 0) return r;
     return -1;
 }
@@ -122,8 +123,8 @@ inline WideProbeOffsets wideProbeOffsets(ProbeOffsets o, int32_t needleLen) {
 }
 
 // Out of line, so that the exports' short paths carry none of its registers.
-template <typename V, typename Unit>
-__attribute__((noinline)) int32_t wideForward(const Unit* pSrc, int32_t len, const Unit* pNeedle, int32_t needleLen,
+template <typename V, int Probes, typename Unit>
+__attribute__((noinline)) int32_t wideForwardWith(const Unit* pSrc, int32_t len, const Unit* pNeedle, int32_t needleLen,
                     int32_t (*narrow)(const Unit*, int32_t, const Unit*, int32_t),
                     int32_t (*twoWay)(const Unit*, int32_t, const Unit*, int32_t)) {
     using P = typename V::template Probe<Unit>;
@@ -142,7 +143,7 @@ __attribute__((noinline)) int32_t wideForward(const Unit* pSrc, int32_t len, con
         // tested twice were rejected the first time.
         const uint32_t mis = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pSrc + probe.o1)) & (V::kAlign - 1);
         if (mis % sizeof(Unit) == 0 && mis != 0 && n >= 2 * W) {
-            if (const Mask m = probe.block(pSrc); m != 0 && (r = verifyUp<S>(pSrc, 0, m, needle, spent)) >= 0) return r;
+            if (const Mask m = probe.template block<Probes>(pSrc); m != 0 && (r = verifyUp<S>(pSrc, 0, m, needle, spent)) >= 0) return r;
             c = static_cast<int32_t>((V::kAlign - mis) / sizeof(Unit));
         }
     }
@@ -152,9 +153,9 @@ __attribute__((noinline)) int32_t wideForward(const Unit* pSrc, int32_t len, con
     // The step of K blocks from candidate `at`: true when it ends the search, with the result in r.
     auto step = [&](int32_t at) {
         Mask any = 0;
-        for (int32_t j = 0; j < K; ++j) any |= probe.block(pSrc + at + j * W);
+        for (int32_t j = 0; j < K; ++j) any |= probe.template block<Probes>(pSrc + at + j * W);
         if (OZM_WIDE_LIKELY(any == 0)) return false;
-        if ((r = stepUp<S, W, K>(pSrc, at, probe, needle, spent)) >= 0) return true;
+        if ((r = stepUp<S, W, K, Probes>(pSrc, at, probe, needle, spent)) >= 0) return true;
         if (!overBudget(spent, at + K * W, needleLen)) return false;
         r = forwardFrom(pSrc, len, at + K * W, pNeedle, needleLen, twoWay);
         return true;
@@ -167,22 +168,22 @@ __attribute__((noinline)) int32_t wideForward(const Unit* pSrc, int32_t len, con
     for (; n - c >= K * W; c += K * W)
         if (step(c)) return r;
     for (; n - c >= W; c += W)
-        if (const Mask m = probe.block(pSrc + c); m != 0 && (r = verifyUp<S>(pSrc, c, m, needle, spent)) >= 0)
+        if (const Mask m = probe.template block<Probes>(pSrc + c); m != 0 && (r = verifyUp<S>(pSrc, c, m, needle, spent)) >= 0)
             return r;
     const int32_t rest = n - c;  // fewer than W
     if (rest == 0) return -1;
     Mask m;
     if constexpr (V::kMasked) {
-        m = probe.part(pSrc + c, rest);
+        m = probe.template part<Probes>(pSrc + c, rest);
     } else {
         // The block that ends with the last candidate; its first W - rest candidates were tested.
-        m = probe.block(pSrc + n - W) >> ((W - rest) << S);
+        m = probe.template block<Probes>(pSrc + n - W) >> ((W - rest) << S);
     }
     return m != 0 ? verifyUp<S>(pSrc, c, m, needle, spent) : -1;
 }
 
-template <typename V, typename Unit>
-__attribute__((noinline)) int32_t wideBackward(const Unit* pSrc, int32_t len, const Unit* pNeedle, int32_t needleLen,
+template <typename V, int Probes, typename Unit>
+__attribute__((noinline)) int32_t wideBackwardWith(const Unit* pSrc, int32_t len, const Unit* pNeedle, int32_t needleLen,
                      int32_t (*narrow)(const Unit*, int32_t, const Unit*, int32_t),
                      int32_t (*twoWay)(const Unit*, int32_t, const Unit*, int32_t)) {
     using P = typename V::template Probe<Unit>;
@@ -199,7 +200,7 @@ __attribute__((noinline)) int32_t wideBackward(const Unit* pSrc, int32_t len, co
     if constexpr (V::kAlign > 0) {
         const uint32_t mis = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pSrc + n + probe.o1)) & (V::kAlign - 1);
         if (mis % sizeof(Unit) == 0 && mis != 0 && n >= 2 * W) {
-            if (const Mask m = probe.block(pSrc + n - W);
+            if (const Mask m = probe.template block<Probes>(pSrc + n - W);
                 m != 0 && (r = verifyDown<S>(pSrc, n - W, m, needle, spent)) >= 0)
                 return r;
             e = n - static_cast<int32_t>(mis / sizeof(Unit));
@@ -210,9 +211,9 @@ __attribute__((noinline)) int32_t wideBackward(const Unit* pSrc, int32_t len, co
     // the result in r.
     auto step = [&](int32_t end) {
         Mask any = 0;
-        for (int32_t j = 0; j < K; ++j) any |= probe.block(pSrc + end - K * W + j * W);
+        for (int32_t j = 0; j < K; ++j) any |= probe.template block<Probes>(pSrc + end - K * W + j * W);
         if (OZM_WIDE_LIKELY(any == 0)) return false;
-        if ((r = stepDown<S, W, K>(pSrc, end - K * W, probe, needle, spent)) >= 0) return true;
+        if ((r = stepDown<S, W, K, Probes>(pSrc, end - K * W, probe, needle, spent)) >= 0) return true;
         if (!overBudget(spent, n - (end - K * W), needleLen)) return false;
         r = backwardTo(pSrc, end - K * W, pNeedle, needleLen, twoWay);
         return true;
@@ -225,17 +226,35 @@ __attribute__((noinline)) int32_t wideBackward(const Unit* pSrc, int32_t len, co
     for (; e >= K * W; e -= K * W)
         if (step(e)) return r;
     for (; e >= W; e -= W)
-        if (const Mask m = probe.block(pSrc + e - W); m != 0 && (r = verifyDown<S>(pSrc, e - W, m, needle, spent)) >= 0)
+        if (const Mask m = probe.template block<Probes>(pSrc + e - W); m != 0 && (r = verifyDown<S>(pSrc, e - W, m, needle, spent)) >= 0)
             return r;
     if (e == 0) return -1;
     Mask m;
     if constexpr (V::kMasked) {
-        m = probe.part(pSrc, e);
+        m = probe.template part<Probes>(pSrc, e);
     } else {
         // The first block, of which candidates e .. W-1 were tested.
-        m = probe.block(pSrc) & (~Mask(0) >> ((W - e) << S));
+        m = probe.template block<Probes>(pSrc) & (~Mask(0) >> ((W - e) << S));
     }
     return m != 0 ? verifyDown<S>(pSrc, 0, m, needle, spent) : -1;
+}
+
+// The scans by needle length: a two-unit needle has no third unit to probe, so its blocks are
+// tested by two compares instead of repeating the second.
+template <typename V, typename Unit>
+inline int32_t wideForward(const Unit* pSrc, int32_t len, const Unit* pNeedle, int32_t needleLen,
+                           int32_t (*narrow)(const Unit*, int32_t, const Unit*, int32_t),
+                           int32_t (*twoWay)(const Unit*, int32_t, const Unit*, int32_t)) {
+    return needleLen == 2 ? wideForwardWith<V, 2>(pSrc, len, pNeedle, needleLen, narrow, twoWay)
+                          : wideForwardWith<V, 3>(pSrc, len, pNeedle, needleLen, narrow, twoWay);
+}
+
+template <typename V, typename Unit>
+inline int32_t wideBackward(const Unit* pSrc, int32_t len, const Unit* pNeedle, int32_t needleLen,
+                            int32_t (*narrow)(const Unit*, int32_t, const Unit*, int32_t),
+                            int32_t (*twoWay)(const Unit*, int32_t, const Unit*, int32_t)) {
+    return needleLen == 2 ? wideBackwardWith<V, 2>(pSrc, len, pNeedle, needleLen, narrow, twoWay)
+                          : wideBackwardWith<V, 3>(pSrc, len, pNeedle, needleLen, narrow, twoWay);
 }
 
 }  // namespace

@@ -55,8 +55,10 @@ inline __m128i select(__m128i mask, __m128i ifSet, __m128i ifClear) {
 }
 #if defined(__GNUC__)
 #define OZM_UTF_UNLIKELY(x) __builtin_expect(!!(x), 0)
+#define OZM_UTF_LIKELY(x) __builtin_expect(!!(x), 1)
 #else
 #define OZM_UTF_UNLIKELY(x) (x)
+#define OZM_UTF_LIKELY(x) (x)
 #endif
 inline unsigned byteMask(__m128i v) { return static_cast<unsigned>(_mm_movemask_epi8(v)); }
 // One bit per 16-bit lane of a compare result.
@@ -391,9 +393,11 @@ inline uint32_t packWords(uint8_t* pOut, __m128i low, __m128i high, unsigned cla
 // to 28 bytes from pOut. Returns the bytes of the eight forms, or unless `whole` of the first
 // `count` (0 to 8).
 inline uint32_t anyEight(uint8_t* pOut, __m128i u, uint32_t count = 8, bool whole = true) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i oneV = _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
-    const __m128i upToTwoV = _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xF800))), zero);
+    // Both classes by signed compares of the units with their top bit flipped: one flip serves
+    // both limits.
+    const __m128i flipped = _mm_xor_si128(u, _mm_set1_epi16(static_cast<short>(0x8000)));
+    const __m128i oneV = _mm_cmplt_epi16(flipped, _mm_set1_epi16(static_cast<short>(0x8080)));
+    const __m128i upToTwoV = _mm_cmplt_epi16(flipped, _mm_set1_epi16(static_cast<short>(0x8800)));
     const unsigned classes = classBits(oneV, upToTwoV);
     // Low byte and last six bits: the low byte copied to both halves, masked.
     const __m128i dupLow = _mm_setr_epi8(0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14);
@@ -407,6 +411,20 @@ inline uint32_t anyEight(uint8_t* pOut, __m128i u, uint32_t count = 8, bool whol
     const uint32_t n = packWords(pOut, low, high, classes);
     if (whole) return n;
     return count + bitCount16(~classes & ((1u << (2 * count)) - 1));
+}
+
+// anyEight for eight units that are ASCII or take three bytes (CJK text): without two-byte
+// forms the ASCII lanes alone decide the shuffles, and a middle byte needs no second lead mark.
+inline uint32_t oneOrThreeEight(uint8_t* pOut, __m128i u) {
+    const __m128i oneV = _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xFF80))), _mm_setzero_si128());
+    // An ASCII lane sets both class bits of kWordPack, a three-byte lane neither.
+    const unsigned classes = byteMask(oneV);
+    const __m128i dupLow = _mm_setr_epi8(0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14);
+    const __m128i low = _mm_or_si128(_mm_and_si128(_mm_shuffle_epi8(u, dupLow), _mm_set1_epi16(0x3F7F)),
+                                     _mm_set1_epi16(static_cast<short>(0x8000)));
+    const __m128i bits = _mm_and_si128(_mm_srli_epi16(u, 4), _mm_set1_epi16(0x0FFC));
+    const __m128i high = _mm_or_si128(_mm_maddubs_epi16(bits, _mm_set1_epi16(0x0140)), _mm_set1_epi16(static_cast<short>(0x80E0)));
+    return packWords(pOut, low, high, classes);
 }
 
 // anyEight for eight units whose surrogates all form pairs (every high surrogate followed by a
@@ -521,13 +539,14 @@ __attribute__((always_inline)) inline bool halfChunk(uint8_t* out, __m128i a, __
 
 // Converts chunks of 32 units (64 bytes) by range checks over the whole chunk: all ASCII, all
 // below U+0800 (table shuffles of one- and two-byte forms), or without surrogates (table shuffles
-// of any mix of forms). A chunk with surrogates goes by halves (halfChunk); when its first half
-// is none of halfChunk's, the units up to its first surrogate are converted and a pair there in
-// four bytes; any other surrogate ends the run before it, for the block steps. Runs while at
-// least 64 source units and 176 bytes of room are left: a chunk makes at most 96 bytes and its
-// stores reach up to 24 bytes past them, and the run leaves off with at least 24 source units
-// whose output (at most 72 bytes) fits in the room left; the steps after it write that output in
-// order over those bytes, so nothing past the output is changed in the end.
+// of any mix of forms; of ASCII and three-byte forms only by cheaper steps). A chunk with
+// surrogates goes by halves (halfChunk); when its first half is none of halfChunk's, the units up
+// to its first surrogate are converted and a pair there in four bytes; any other surrogate ends
+// the run before it, for the block steps. Runs while at least 64 source units and 176 bytes of
+// room are left: a chunk makes at most 96 bytes and its stores reach up to 24 bytes past them,
+// and the run leaves off with at least 24 source units whose output (at most 72 bytes) fits in
+// the room left; the steps after it write that output in order over those bytes, so nothing past
+// the output is changed in the end.
 template <bool bigEndian>
 UtfCursor chunkRun16To8(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uint32_t dstLen, UtfCursor at) {
     if (srcLen - at.src < 64 || dstLen - at.dst < 176) return at;
@@ -566,6 +585,22 @@ UtfCursor chunkRun16To8(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, ui
                                             _mm_min_epu16(_mm_add_epi16(v[2], shift), _mm_add_epi16(v[3], shift)));
         const __m128i belowLimit = _mm_subs_epu16(_mm_set1_epi16(0x800), least);
         if (_mm_testz_si128(belowLimit, belowLimit)) {
+            // No two-byte forms either (CJK text), which takes cheaper steps: subtracting 0x80
+            // takes the two-byte forms, and only them, below 0x780.
+            const __m128i down = _mm_set1_epi16(static_cast<short>(0xFF80));
+            const __m128i least2 = _mm_min_epu16(_mm_min_epu16(_mm_add_epi16(v[0], down), _mm_add_epi16(v[1], down)),
+                                                 _mm_min_epu16(_mm_add_epi16(v[2], down), _mm_add_epi16(v[3], down)));
+            const __m128i twoV = _mm_subs_epu16(_mm_set1_epi16(0x780), least2);
+            if (OZM_UTF_LIKELY(_mm_testz_si128(twoV, twoV))) {
+                // The units loaded again, so that the chunk loop need not keep them.
+                uint32_t n = oneOrThreeEight(out, v[0]);
+                n += oneOrThreeEight(out + n, bigEndian ? swapUnits(loadBlock(p + 8)) : loadBlock(p + 8));
+                n += oneOrThreeEight(out + n, bigEndian ? swapUnits(loadBlock(p + 16)) : loadBlock(p + 16));
+                n += oneOrThreeEight(out + n, bigEndian ? swapUnits(loadBlock(p + 24)) : loadBlock(p + 24));
+                p += 32;
+                out += n;
+                continue;
+            }
             uint32_t n = anyEight(out, v[0]);
             n += anyEight(out + n, v[1]);
             n += anyEight(out + n, v[2]);

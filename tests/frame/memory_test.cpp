@@ -113,20 +113,30 @@ TEST(MemoryPrimitives, CopyAndMoveStayInsideGuardedRanges) {
     });
 }
 
-// Large copies whose destination lies just past a 4 KiB multiple from the source take the
-// vector loops instead of string moves: same bytes, nothing outside the range.
-TEST(MemoryPrimitives, LargeCopyNearFourKibDistances) {
+// Copies whose destination lies just past a 4 KiB multiple from the source: large ones take the
+// vector loops instead of string moves, and the vector loops copy from the end where the
+// destination lies up to 255 bytes past such a multiple, above the source or below it. Same
+// bytes, nothing outside the range, on both sides of each switch.
+TEST(MemoryPrimitives, CopyNearFourKibDistances) {
     ozmtest::forEachLevel([&](int32_t level) {
         SCOPED_TRACE(level);
-        const int32_t count = 40000;
-        const std::vector<uint8_t> data = randomBytes(count, 5);
-        for (int32_t distance = 40960 - 64; distance <= 40960 + 64; ++distance) {
-            std::vector<uint8_t> buffer(count + 40960 + 64 + kSlack, kSentinel);
-            memcpy(buffer.data(), data.data(), count);
-            std::vector<uint8_t> expected = buffer;
-            memcpy(expected.data() + distance, data.data(), count);
-            ASSERT_EQ(ownCopy_8u(buffer.data(), buffer.data() + distance, count), ozmOk);
-            ASSERT_TRUE(buffer == expected) << distance;
+        for (int32_t count : {257, 2048, 4097, 40000}) {
+            const std::vector<uint8_t> data = randomBytes(count, count);
+            // The source `gap` bytes below the destination or above it; gap exceeds count, so the
+            // ranges never overlap.
+            const int32_t pages = (count + 4095) / 4096 * 4096;
+            for (int32_t gap = pages - 64; gap <= pages + 300; gap += (gap < pages + 64 || gap > pages + 250) ? 1 : 7) {
+                for (bool dstAbove : {true, false}) {
+                    std::vector<uint8_t> buffer(count + gap + kSlack, kSentinel);
+                    uint8_t* src = buffer.data() + (dstAbove ? 0 : gap);
+                    uint8_t* dst = buffer.data() + (dstAbove ? gap : 0);
+                    memcpy(src, data.data(), count);
+                    std::vector<uint8_t> expected = buffer;
+                    memcpy(expected.data() + (dst - buffer.data()), data.data(), count);
+                    ASSERT_EQ(ownCopy_8u(src, dst, count), ozmOk);
+                    ASSERT_TRUE(buffer == expected) << count << " " << gap << " " << dstAbove;
+                }
+            }
         }
     });
 }
@@ -185,6 +195,37 @@ TEST(MemoryPrimitives, MoveOverlappingBothDirections) {
                         ASSERT_EQ(ownMove_8u(src, dst, count), ozmOk);
                         ASSERT_TRUE(buffer == expected) << "count " << count << " distance " << dir * distance
                                                         << " shift " << shift;
+                    }
+                }
+            }
+        }
+    });
+}
+
+// Large moves on both sides of the size from which the wide loops align their loads instead of
+// their stores: shifts by a byte, by an odd count, by a line, by a page and a bit, by half the
+// count and by all but one byte, both ways, the moved span flush against either guard page.
+TEST(MemoryPrimitives, LargeMovesOverlappingBothDirectionsStayInsideGuardedRanges) {
+    constexpr int32_t kSwitch = 256 << 10;
+    constexpr int32_t kMaxSpan = 2 * (kSwitch + 200);
+    ozmtest::GuardedRegion region(kMaxSpan);
+    const std::vector<uint8_t> data = randomBytes(region.size(), 17);
+    ozmtest::forEachLevel([&](int32_t level) {
+        SCOPED_TRACE(level);
+        for (int32_t count : {kSwitch - 1, kSwitch, kSwitch + 1, kSwitch + 200}) {
+            for (int32_t distance : {1, 33, 64, 4111, count / 2 + 1, count - 1}) {
+                const size_t span = static_cast<size_t>(count) + distance;
+                for (size_t lowest : {size_t{0}, size_t{13}, region.size() - span - 13, region.size() - span}) {
+                    for (int32_t dir : {1, -1}) {
+                        uint8_t* base = region.begin();
+                        memcpy(base, data.data(), region.size());
+                        const size_t from = dir > 0 ? lowest : lowest + distance;
+                        const size_t to = dir > 0 ? lowest + distance : lowest;
+                        std::vector<uint8_t> expected(data.begin(), data.begin() + region.size());
+                        memcpy(expected.data() + to, data.data() + from, count);
+                        ASSERT_EQ(ownMove_8u(base + from, base + to, count), ozmOk);
+                        ASSERT_EQ(memcmp(base, expected.data(), region.size()), 0)
+                            << "count " << count << " distance " << dir * distance << " at " << lowest;
                     }
                 }
             }
