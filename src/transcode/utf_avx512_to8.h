@@ -5,7 +5,9 @@
 // - Any other mix without lone surrogates: without byte compresses four units per table shuffle,
 //   each group's 16-byte store at an offset counted from the masks; with them
 //   (OZM_UTF_BYTE_COMPRESS, VBMI2) each unit's bytes in a 32-bit lane, 16 units per byte
-//   compress and masked store.
+//   compress and masked store; a block whose forms fit their 16-bit lanes (ASCII, two-byte
+//   forms, pairs' halves: no three-byte form) takes a single byte compress, the blocks below
+//   U+0800 too.
 // What a block cannot prove (a surrogate out of pairs) takes one rule step (utf_scalar.cpp), and
 // the last units of the source and of the room go to the 128-bit kernel with byte shuffles.
 #pragma once
