@@ -5,7 +5,9 @@
 // - Any other mix without lone surrogates: without byte compresses four units per table shuffle,
 //   each group's 16-byte store at an offset counted from the masks; with them
 //   (OZM_UTF_BYTE_COMPRESS, VBMI2) each unit's bytes in a 32-bit lane, 16 units per byte
-//   compress and masked store.
+//   compress and masked store; a block whose forms fit their 16-bit lanes (ASCII, two-byte
+//   forms, pairs' halves: no three-byte form) takes a single byte compress, the blocks below
+//   U+0800 too.
 // What a block cannot prove (a surrogate out of pairs) takes one rule step (utf_scalar.cpp), and
 // the last units of the source and of the room go to the 128-bit kernel with byte shuffles.
 #pragma once
@@ -43,14 +45,31 @@ constexpr uint32_t kBlockSource = 48, kBlockRoom = 160;
 // Spreads four 8-bit table rows into 16-bit fields, each times 16 (the row's byte offset).
 constexpr uint64_t kRowFields = 0x0FF00FF00FF00FF0ull;
 
+#if OZM_UTF_BYTE_COMPRESS
+// The forms of the first `count` (1 to 32) units, each at most two bytes in order in its 16-bit
+// lane of `forms` (one byte for the units of `ascii`, the high byte then zero), at pOut by one
+// byte compress and a masked store; returns the bytes. Writes nothing past them.
+inline uint32_t compressPairs(uint8_t* pOut, __m512i forms, uint32_t ascii, uint32_t count) {
+    const uint64_t keep = _bzhi_u64(0x5555555555555555ull | _pdep_u64(~ascii, 0xAAAAAAAAAAAAAAAAull), 2 * count);
+    const uint32_t n = static_cast<uint32_t>(_mm_popcnt_u64(keep));
+    _mm512_mask_storeu_epi8(pOut, _bzhi_u64(~0ull, n), _mm512_maskz_compress_epi8(keep, forms));
+    return n;
+}
+#endif
+
 // The forms of 32 units below U+0800 (`ascii`: the ASCII ones) at pOut, eight units per table
 // shuffle; returns the bytes. Each 16-byte store may reach 8 bytes past the forms it holds; the
-// next store, or the output after the block, covers them.
+// next store, or the output after the block, covers them. With `compress` (only where the byte
+// compresses are built) one byte compress packs them, nothing written past them.
+template <bool compress>
 inline uint32_t pairBlock(uint8_t* pOut, __m512i u, uint32_t ascii) {
     // Two-byte form: lead (0xC0 | bits 6-10) in the low byte, continuation in the high one.
     const __m512i cont = _mm512_and_si512(_mm512_slli_epi16(u, 8), _mm512_set1_epi16(0x3F00));
     const __m512i two = _mm512_ternarylogic_epi32(_mm512_set1_epi16(static_cast<short>(0x80C0)), _mm512_srli_epi16(u, 6), cont, 0xFE);
     const __m512i forms = _mm512_mask_blend_epi16(ascii, two, u);
+#if OZM_UTF_BYTE_COMPRESS
+    if (compress) return compressPairs(pOut, forms, ascii, 32);
+#endif
     // The four rows' byte offsets in the table, 16 bits each.
     const uint64_t rows = _pdep_u64(~ascii, kRowFields);
     const uint8_t* table = &kPairPack.shuffle[0][0];
@@ -97,6 +116,11 @@ inline uint32_t anyBlock(uint8_t* pOut, __m512i u, uint32_t count, uint32_t asci
         first = _mm512_mask_blend_epi16(high, first, highForm);
         first = _mm512_mask_blend_epi16(low, first, lowForm);
     }
+#if OZM_UTF_BYTE_COMPRESS
+    // Without three-byte forms among them every unit's form (a pair's unit: its half) is in its
+    // 16-bit lane of `first`.
+    if (compress && _bzhi_u32(three, count) == 0) return compressPairs(pOut, first, ascii, count);
+#endif
     const __m512i last = _mm512_or_si512(_mm512_and_si512(u, _mm512_set1_epi16(0x3F)), _mm512_set1_epi16(static_cast<short>(0x80)));
 #if OZM_UTF_BYTE_COMPRESS
     if (compress) {
@@ -186,7 +210,7 @@ UtfCursor utf16To8Wide(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uin
         afterAscii = false;
         const uint32_t upToTwo = _mm512_cmplt_epu16_mask(u, _mm512_set1_epi16(0x800));
         if (upToTwo == ~0u) {
-            d += pairBlock(out, u, ascii);
+            d += pairBlock<compress>(out, u, ascii);
             s += 32;
             // Text of one- and two-byte forms (Latin, Cyrillic, Greek...) goes on block after
             // block, ASCII blocks among them narrowed.
@@ -202,7 +226,7 @@ UtfCursor utf16To8Wide(const uint16_t* pSrc, uint32_t srcLen, uint8_t* pDst, uin
                     to += 32;
                 } else {
                     if (_mm512_cmpge_epu16_mask(v, _mm512_set1_epi16(0x800)) != 0) break;
-                    to += pairBlock(to, v, asciiV);
+                    to += pairBlock<compress>(to, v, asciiV);
                 }
                 in += 32;
             }

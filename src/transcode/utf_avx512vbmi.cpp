@@ -1,6 +1,6 @@
 // The AVX-512 conversion kernels of the level with VBMI and VBMI2: the step loop of
 // utf_avx512_to16.h with byte-plane compresses for steps of up to three-byte characters, and the
-// block loop of utf_avx512_to8.h with byte compresses for blocks beyond two-byte forms (the
+// block loop of utf_avx512_to8.h with byte compresses for every block that is not all ASCII (the
 // other steps and blocks as at the F/BW/VL level).
 // GCC 12 warns about the undefined upper halves its own AVX-512 intrinsics start from.
 #if defined(__GNUC__) && !defined(__clang__)
