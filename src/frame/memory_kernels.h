@@ -28,12 +28,19 @@ constexpr size_t kStringCopyMin = 32768;
 // overlaps with the source above the destination.
 void copyStringMoves_8u(const uint8_t* pSrc, uint8_t* pDst, size_t len);
 
+// How far the destination lies past the source modulo 4 KiB. Loads and stores whose addresses
+// agree in their low 12 bits alias: a load that follows a store at such a distance waits for it.
+// Static, like every helper the kernel files of different instruction sets share: no file's copy
+// can stand in for another's.
+static inline uintptr_t aliasDistance(const uint8_t* pSrc, const uint8_t* pDst) {
+    return (reinterpret_cast<uintptr_t>(pDst) - reinterpret_cast<uintptr_t>(pSrc)) & 4095;
+}
+
 // String moves run at a fraction of their speed (a fifth, measured on AMD EPYC) when the
-// destination lies less than 64 bytes past the source modulo 4 KiB, where loads and stores
-// alias; such large copies take the vector loops instead. Static, like every helper the kernel
-// files of different instruction sets share: no file's copy can stand in for another's.
+// destination lies less than 64 bytes past the source modulo 4 KiB; such large copies take the
+// vector loops instead.
 static inline bool stringMovesAlias(const uint8_t* pSrc, const uint8_t* pDst) {
-    const uintptr_t distance = (reinterpret_cast<uintptr_t>(pDst) - reinterpret_cast<uintptr_t>(pSrc)) & 4095;
+    const uintptr_t distance = aliasDistance(pSrc, pDst);
     return distance != 0 && distance < 64;
 }
 

@@ -127,16 +127,15 @@ void copyStream(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
     streamFence();
 }
 
-// Whether a forward copy loop's stores would land just past its next loads modulo 4 KiB, and a
-// copy from the end is right: the processor takes such loads for reads of the pending stores
-// (their addresses' low 12 bits match) and holds them back, which made forward copies of 2-16
-// KiB 30-50 % slower on AMD EPYC. Copying from the end reverses the order of the two streams.
-// It is right for ranges apart and, should a caller's ranges overlap after all, for a
-// destination above the source, where a forward copy would not be; a destination below an
-// overlapping source keeps the forward loop.
+// Whether a forward copy loop's stores would land just past its next loads modulo 4 KiB
+// (aliasDistance), and a copy from the end is right: the processor holds such loads back behind
+// the pending stores, which made forward copies of 2-16 KiB 30-50 % slower on AMD EPYC. Copying
+// from the end reverses the order of the two streams. It is right for ranges apart and, should a
+// caller's ranges overlap after all, for a destination above the source, where a forward copy
+// would not be; a destination below an overlapping source keeps the forward loop.
 inline bool copyFromEnd(const uint8_t* pSrc, uint8_t* pDst, size_t len) {
+    const uintptr_t distance = aliasDistance(pSrc, pDst);
     const uintptr_t s = reinterpret_cast<uintptr_t>(pSrc), d = reinterpret_cast<uintptr_t>(pDst);
-    const uintptr_t distance = (d - s) & 4095;
     return distance != 0 && distance < 256 && (d > s || d + len <= s);
 }
 
